@@ -1,0 +1,183 @@
+// The sysop's two bottom rows: the status bar, the editor's bar and the macro bar, and the
+// editor's macro list on rows 14-22. Local screen only; the caller never sees them.
+
+#include <algorithm>
+
+#include "door/door.h"
+#include "shared/cp437.h"
+#include "shared/product.h"
+#include "shared/text.h"
+
+namespace brim {
+
+namespace {
+
+constexpr int kGrey = 7;
+constexpr int kBlack = 0;
+constexpr int kMacroTop = 14, kMacroBottom = 22;
+// The memory field holds up to 10 characters with its leading blank.
+constexpr int64_t kMostMemoryShown = 999999999;
+
+std::string Counter(int seconds) { return RightAligned(IntegerText(seconds), 6) + " "; }
+
+}  // namespace
+
+std::string Door::MemoryFigure() {
+  return NumberText(static_cast<double>(std::clamp<int64_t>(platform_.FreeMemory(), 0,
+                                                            kMostMemoryShown)));
+}
+
+void Door::UpdateStatusBar() {
+  LocalScreen& screen = Screen();
+  const int row = screen.Row(), col = screen.Col();
+  const int bottom = board_.BottomRow;
+  screen.SetColors(kBlack, kGrey);
+  int secsColor = kBlack;
+  if (clock_.AllowedSeconds - clock_.UsedSeconds < 1) {
+    secsColor = 16;
+    clock_.UsedSeconds = clock_.AllowedSeconds;
+  }
+  clock_.UsedSeconds = std::max(clock_.UsedSeconds, 0);
+  clock_.AllowedSeconds = std::clamp(clock_.AllowedSeconds, 0, 999999);
+  if (bar_.BarMode != 0) DrawStatusBar();
+  const bool fields = settings_.MacroBarOn != "ON";
+  if (fields && bar_.MemoryDirty) {
+    bar_.MemoryDirty = false;
+    std::string figure = MemoryFigure();
+    screen.MoveTo(bottom, 55 - static_cast<int>(figure.size()));
+    screen.Write(" (Mem" + figure + ")");
+  }
+  if (fields && bar_.FieldsDirty) {
+    screen.ShowCursor(false);
+    screen.MoveTo(bottom, 45);
+    std::string length = IntegerText(post_.PostLength);
+    screen.Write(length.size() < 2 ? "0" + length : length);
+    screen.MoveTo(bottom, 60);
+    screen.Write(std::string(1, bar_.lastKey));
+  }
+  screen.SetForeground(secsColor);
+  screen.MoveTo(bottom, 74);
+  screen.Write(Counter(clock_.UsedSeconds));
+  screen.SetForeground(kBlack);
+  if (fields && bar_.FieldsDirty) {
+    bar_.FieldsDirty = false;
+    std::string scanner = Right(post_.ScanText, 10);
+    scanner.resize(10, '-');
+    screen.MoveTo(bottom + 1, 51);
+    screen.Write(scanner);
+  }
+  screen.SetForeground(secsColor);
+  screen.MoveTo(bottom + 1, 74);
+  screen.Write(Counter(clock_.AllowedSeconds - clock_.UsedSeconds));
+  screen.SetColors(15, 1);
+  term_.currentForeground = 15;
+  term_.currentBackground = 1;
+  screen.MoveTo(row, col);
+  screen.ShowCursor(term_.cursorVisible);
+}
+
+void Door::DrawStatusBar() {
+  LocalScreen& screen = Screen();
+  const int b = bar_.BarMode;
+  const int bottom = board_.BottomRow;
+  if (b == 3 && board_.ScreenMode == 2 && bar_.LowerArea != "ON") ShowMacroList();
+  if (b == 2 && board_.ScreenMode == 2 && bar_.LowerArea != "BLANK") BlankMacroArea();
+  screen.SetColors(kBlack, kGrey);
+  const int secsColor = clock_.AllowedSeconds - clock_.UsedSeconds < 1 ? 16 : kBlack;
+  const std::string bar(1, cp437::kLightVertical);
+  auto counter = [&](std::string_view label, int seconds) {
+    screen.TabTo(61);
+    screen.MoveToColumn(61);
+    screen.Write(" " + bar + " " + std::string(label));
+    screen.SetForeground(secsColor);
+    screen.Write(Counter(seconds));
+    screen.SetForeground(kBlack);
+  };
+  auto unknown = [&] {
+    screen.SetForeground(16);
+    screen.Write("UNKNOWN");
+    screen.SetForeground(kBlack);
+  };
+  auto mode = [&] {
+    std::string text = "(" + caller_.SessionMode + ")";
+    screen.TabTo(61 - static_cast<int>(text.size()));
+    screen.MoveToColumn(61 - static_cast<int>(text.size()));
+    screen.Write(text);
+  };
+  screen.MoveTo(bottom, 1);
+  if (b == 3) {
+    screen.Write("  F10 = Add 60 Seconds   " + bar + " F12 = Kill ALL Posted Messages");
+  } else {
+    screen.Write(" User: " + caller_.FirstName + " " + caller_.LastName);
+    if (caller_.FirstName.empty() && caller_.LastName.empty()) {
+      screen.MoveToColumn(screen.Col() - 1);
+      unknown();
+    }
+    screen.TabTo(30);
+    screen.MoveToColumn(30);
+    if (b == 2) {
+      screen.Write(" " + bar + " Msg Length: 00   Last Key: -");
+    } else {
+      std::string figure = MemoryFigure();
+      screen.Write(" " + bar + " " + kProductName + " " + kVersionText +
+                   Repeat(' ', 10 - static_cast<int>(figure.size())) + "(Mem" + figure + ")");
+    }
+  }
+  counter("Secs Used:", clock_.UsedSeconds);
+  screen.MoveTo(bottom + 1, 1);
+  if (b == 3) {
+    screen.Write("  F11 = Kill User's Time " + bar);
+    screen.MoveToColumn(25);
+    screen.Write(" " + bar + " [HOME] = Status Bar     ");
+    mode();
+  } else {
+    screen.Write(" Access Level: ");
+    if (caller_.AccessLevel.empty()) {
+      unknown();
+    } else {
+      screen.Write(caller_.AccessLevel);
+    }
+    screen.TabTo(30);
+    screen.MoveToColumn(30);
+    if (b == 2) {
+      screen.Write(" " + bar + " Primary Scanner:  ---------- ");
+    } else {
+      screen.Write(" " + bar + " [HOME] = Sysop Keys ");
+      mode();
+    }
+  }
+  counter("Secs Left:", clock_.AllowedSeconds - clock_.UsedSeconds);
+  // The editor's fields show their values at once, not the layout's placeholders.
+  if (b == 2) bar_.FieldsDirty = true;
+  bar_.BarMode = 0;
+}
+
+void Door::ShowMacroList() {
+  LocalScreen& screen = Screen();
+  bool any = std::any_of(settings_.MacroTexts.begin() + 1, settings_.MacroTexts.end(),
+                         [](const std::string& text) { return !text.empty(); });
+  if (any) {
+    bar_.LowerArea = "ON";
+    for (int key = 1; key <= 9; ++key) {
+      const std::string& text = settings_.MacroTexts[key];
+      screen.SetColors(text.empty() ? 8 : kBlack, kGrey);
+      screen.MoveTo(kMacroTop + key - 1, 1);
+      std::string row = (text.empty() ? " - F" : " > F") + IntegerText(key) + " = " + text;
+      row.resize(LocalScreen::kCols, ' ');
+      screen.Write(row);
+    }
+  }
+  screen.SetColors(15, 1);
+}
+
+void Door::BlankMacroArea() {
+  LocalScreen& screen = Screen();
+  bar_.LowerArea = "BLANK";
+  screen.SetColors(15, 0);
+  for (int row = kMacroTop; row <= kMacroBottom; ++row) {
+    screen.MoveTo(row, 1);
+    screen.Write(std::string(LocalScreen::kCols, ' '));
+  }
+}
+
+}  // namespace brim

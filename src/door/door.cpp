@@ -1,0 +1,55 @@
+// The driver: runs the stages one after another, with the carrier-lost exit and the error
+// trap around every stage.
+
+#include "door/door.h"
+
+#include <cmath>
+
+namespace brim {
+
+Door::Door(Platform& platform, DoorOptions options)
+    : platform_(platform), options_(std::move(options)), store_(options_.dir) {}
+
+int Door::Run() {
+  Stage stage = Stage::Startup;
+  while (stage != Stage::Exit) {
+    try {
+      stage = Dispatch(stage);
+    } catch (const CarrierLostSignal&) {
+      stage = CarrierLost();
+    } catch (const std::exception&) {
+      // The error trap: an unexpected failure of a file or the screen continues at the exit
+      // wait. A second failure there ends the run at once.
+      stage = trapped_ ? Stage::Exit : Stage::ExitWait;
+      trapped_ = true;
+    }
+  }
+  platform_.Link().Flush();
+  return 0;
+}
+
+Stage Door::Dispatch(Stage stage) {
+  switch (stage) {
+    case Stage::Startup:
+      return Startup();
+    case Stage::Board:
+      return ShowBoard();
+    case Stage::EndSession:
+      return EndSession();
+    case Stage::ExitWait:
+      return ExitWait();
+    default:
+      // A stage that is not built yet ends the visit as a plain exit would.
+      return Stage::ExitWait;
+  }
+}
+
+// A uniform number from 0 up to 1, the same on every platform for the same seed.
+double Door::Rnd() { return static_cast<double>(rng_()) / 4294967296.0; }
+
+void Door::Seed() {
+  Moment moment = platform_.Time().Now();
+  rng_.seed(static_cast<uint32_t>(std::llround(moment.SinceMidnight() * 1000)));
+}
+
+}  // namespace brim

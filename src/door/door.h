@@ -1,0 +1,182 @@
+#pragma once
+// The door: one object that owns the visit's records and runs its stages. Each stage is a
+// member function that returns the next stage; Run drives them, so revisiting the board never
+// nests. The operations keep the system's names and live in the files of their subsystem:
+//   startup/   start-up, switches, settings, title       session/  output, input, clock, exits
+//   board/     board, editor, filter, save, status bar, sysop keys, chat, help
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "door/records.h"
+#include "door/session/session_clock.h"
+#include "platform/platform.h"
+#include "shared/files.h"
+#include "shared/store.h"
+
+namespace brim {
+
+enum class Stage {
+  Startup,     // runs once, straight through
+  Board,       // list the board, then ask the question
+  Editor,      // the editor screen, then typing from its start
+  Typing,      // the typing loop, going on with the post as it stands
+  AskAgain,    // the editor's repeated question
+  SaveMenu,    // [S]ave (A)bort (C)ontinue (R)estart
+  SavePost,    // the filter and the save
+  EndPost,     // a give-up or a filter hit: " Aborted." and the closing wait
+  Chat,        // the sysop breaks in
+  EndSession,  // the end word, then the exit wait
+  ExitWait,    // the exit wait alone: where the error trap continues
+  Exit,
+};
+
+// What the door is started with, besides its platform.
+struct DoorOptions {
+  std::string commandTail;  // the switches, upper case
+  WorkDir dir{"."};
+};
+
+// Raised by the link wrapper when the caller is gone while carrier events are on.
+struct CarrierLostSignal {};
+
+class Door {
+ public:
+  Door(Platform& platform, DoorOptions options);
+  // Runs the whole visit; returns the exit code.
+  int Run();
+
+  // Read by tests.
+  const DoorSettings& Settings() const { return settings_; }
+  const CallerInfo& Caller() const { return caller_; }
+  const SessionClock& Clock() const { return clock_; }
+  const BoardState& Board() const { return board_; }
+
+ private:
+  Stage Dispatch(Stage stage);
+
+  // --- startup/startup.cpp
+  Stage Startup();
+  void BannerSweep(int c1, int c2);
+  void EnterBoardPause();
+  void ShowLocalViewingNote();
+
+  // --- session/output.cpp: everything the caller and the sysop see passes through here.
+  void SendText(std::string_view text);
+  void SendLine(std::string_view text);
+  void SetColor(int color);
+  void SetBackground(int color);
+  void PlaceCursor();
+  void ClearScreen(std::string_view ansiClear);
+  void ResetColors();
+  void ClearToLineEnd();
+  void NoticeLine();
+  void DrawLine();
+  // The separator's three parts without the detail-level choice, as start-up draws it.
+  void DrawLineParts();
+  void ApplyQuickLineRule();
+  enum class DateStyle { No, Long };
+  void ShowPostDate(std::string_view fileDate, DateStyle style);
+  void LocalNote(std::string_view text);
+  void LocalSearchNote(std::string_view text);
+  void LocalField(std::string_view label, std::string_view value);
+  void LocalSwitchTag(std::string_view name);
+  int LineColor(int index) const;
+  // The cursor's place kept in TerminalState, from the local screen.
+  void StoreCursor(bool visible);
+  // Writes empty lines until the cursor row stops changing: the last row of the scroll region.
+  int FindBottomRow();
+
+  // --- session/link.cpp: the caller's line, with the carrier watch.
+  void SendString(std::string_view bytes);
+  bool DataWaiting();
+  char ReadByte();
+  void PurgeInput();
+  void ClosePort();
+  void SetCarrierEvents(bool on);
+  void CheckCarrier();
+
+  // --- session/input.cpp: loop passes.
+  struct PassInput {
+    Key key;
+    bool toBoard = false;  // a sysop deletion key: the loop is left for the board
+  };
+  // Reads the clock once for the pass.
+  void BeginPass();
+  // Prompt form: the local key goes to the sysop keys; a caller's byte replaces it.
+  PassInput PollPrompt();
+  // Typing form: a macro character, else the local key, else a caller's byte.
+  PassInput PollTyping(bool sysopKeys);
+  // Waits for the next pass: at once after a counted second or while macro text is pending,
+  // else until the next whole second or an input named in wake.
+  void NextPass(bool counted, unsigned wake);
+  // Waits whole seconds or until a local key (left unread); a fraction waits the time less
+  // 0.01 s and consumes a key that ends it.
+  void Delay(double seconds);
+  char TakeFirstChar();
+
+  // --- session/session_clock_tick.cpp
+  // The prompt form: a counted second is added at once and the status bar refreshed.
+  bool PromptClockTick();
+  void ResetIdleClock();
+
+  // --- session/exits.cpp
+  Stage EndSession();
+  Stage ExitWait();
+  Stage CarrierLost();
+
+  // --- board/board.cpp
+  Stage ShowBoard();
+  void DrawScreenHeader();
+  void ShowBoardRecord(const BoardRecord& record);
+  void ShowNoMessages();
+  Stage PostPrompt();
+  void RunSysopCommand();
+
+  // --- board/status_bar.cpp
+  void UpdateStatusBar();
+  void DrawStatusBar();
+  void ShowMacroList();
+  void BlankMacroArea();
+  std::string MemoryFigure();
+
+  // --- board/sysop_keys.cpp
+  // True when the key asks for the board: the calling loop is left for good.
+  bool HandleSysopKeys(const Key& key);
+
+  // --- board/post.cpp
+  void ResetPost();
+
+  // --- helpers
+  double Rnd();
+  void Seed();
+  LocalScreen& Screen() { return platform_.Screen(); }
+  bool NoAnsi() const { return caller_.GraphicsMode == "0"; }
+  bool IsLocal() const { return caller_.SessionMode == "LOCAL"; }
+
+  Platform& platform_;
+  DoorOptions options_;
+  DoorSettings settings_;
+  CallerInfo caller_;
+  TerminalState term_;
+  SessionClock clock_;
+  BoardState board_;
+  PostState post_;
+  StatusBarState bar_;
+  AutoMessageStore store_;
+  std::string pendingText_;  // characters typed on the user's behalf, one per pass
+  int boardShowCount_ = 5;
+  int pieceCount_ = 0, pieceLength_ = 1;  // the separator's random middle, kept between lines
+
+  Moment now_;  // the clock as read for this pass
+  std::mt19937 rng_;
+  bool firstBoard_ = true;
+  bool carrierWatch_ = false;
+  bool carrierEvents_ = false;
+  bool portOpen_ = false;
+  bool trapped_ = false;
+};
+
+}  // namespace brim

@@ -1,0 +1,80 @@
+// Start-up, in its fixed order, up to the board.
+
+#include "door/door.h"
+#include "shared/cp437.h"
+#include "shared/product.h"
+
+namespace brim {
+
+namespace {
+
+// The banner sweep's pace: one position a frame, so the highlight is seen to run.
+constexpr MonoMs kSweepFrameMs = 8;
+
+}  // namespace
+
+Stage Door::Startup() {
+  LocalScreen& screen = Screen();
+  BeginPass();
+  screen.ResetScrollRegion();
+  screen.SetColors(8, 0);
+  screen.ClearAll();
+  screen.MoveTo(1, 1);
+  Seed();
+  const int c1 = static_cast<int>(Rnd() * 7) + 1;
+  BannerSweep(c1, c1 + 8);
+  Seed();
+  screen.MoveTo(1, 1);
+  screen.ShowCursor(false);
+  settings_.MaxTime = settings_.MaxTime == 0 ? 300 : settings_.MaxTime;
+  screen.MoveTo(1, 1);
+  DrawLine();
+  boardShowCount_ = settings_.AnonymousMode ? 8 : 5;
+  caller_.SessionMode = "LOCAL";
+  ShowLocalViewingNote();
+  EnterBoardPause();
+  return Stage::Board;
+}
+
+void Door::ShowLocalViewingNote() {
+  LocalScreen& screen = Screen();
+  screen.SetForeground(28);
+  screen.Write(std::string(1, cp437::kSquareMark));
+  screen.SetForeground(15);
+  const std::string& digit =
+      settings_.DetailSwitch.empty() ? caller_.DetailLevel : settings_.DetailSwitch;
+  screen.WriteLine(" LOCAL Viewing Only (Detail Level: " + digit + " of 3)");
+  DrawLine();
+}
+
+void Door::BannerSweep(int c1, int c2) {
+  LocalScreen& screen = Screen();
+  const std::string banner =
+      std::string(">>> ") + kProductName + " v" + kVersionText + kCreditText + " <<<";
+  const int row = FindBottomRow() + 1;
+  const int length = static_cast<int>(banner.size());
+  const int start = (80 - length) / 2;
+  auto piece = [&](int from, int count) {
+    return from < length ? banner.substr(from, count) : std::string();
+  };
+  screen.ShowCursor(false);
+  for (int i = 1; i <= length; ++i) {
+    screen.MoveTo(row, start + i);
+    screen.SetForeground(8);
+    screen.Write(piece(i - 1, 1));
+    screen.SetForeground(c1);
+    screen.Write(piece(i, 5));
+    screen.SetForeground(c2);
+    screen.Write(piece(i + 5, 4));
+    MonoMs frame = platform_.Time().Now().mono + kSweepFrameMs;
+    platform_.Wait(frame, kWakeNever);
+  }
+  screen.SetForeground(8);
+}
+
+void Door::EnterBoardPause() {
+  if (settings_.QuickMode) Delay(0.7);
+  Delay(0.3);
+}
+
+}  // namespace brim

@@ -1,0 +1,54 @@
+#pragma once
+// The line to the caller. A transport buffers what is sent and writes it out in one piece at
+// Flush, which the platform calls before every wait, so a screen leaves in one write, in order.
+
+#include <cstdint>
+#include <string_view>
+
+namespace brim {
+
+// The open parameters, as the drop file and the switches give them.
+struct LineParams {
+  int port = 0;  // 0 = none
+  int dataBits = 8;
+  int parity = 0;  // 0 none, 1 odd, 2 even
+  int stopBits = 1;
+  int32_t speed = 0;
+  int handshake = 0;  // 0 none, 1 XON/XOFF, 2 CTS/RTS, 3 both
+  bool fossil = false;
+};
+
+class CallerLink {
+ public:
+  virtual ~CallerLink() = default;
+  // Opens the line; a transport that cannot open behaves like a quiet line.
+  virtual void Open(const LineParams& params) = 0;
+  virtual bool IsOpen() const = 0;
+  // Queues bytes for the caller; dropped while the line is not open.
+  virtual void Send(std::string_view bytes) = 0;
+  // Writes the queued bytes out.
+  virtual void Flush() = 0;
+  virtual bool DataWaiting() = 0;
+  // The next received byte, 0 when none is buffered.
+  virtual uint8_t ReadByte() = 0;
+  virtual void Purge() = 0;
+  // False once the caller is gone (carrier dropped, connection closed).
+  virtual bool CarrierPresent() = 0;
+  virtual void Close() = 0;
+};
+
+// The LOCAL transport: no caller, every operation does nothing.
+class NoLink final : public CallerLink {
+ public:
+  void Open(const LineParams&) override {}
+  bool IsOpen() const override { return false; }
+  void Send(std::string_view) override {}
+  void Flush() override {}
+  bool DataWaiting() override { return false; }
+  uint8_t ReadByte() override { return 0; }
+  void Purge() override {}
+  bool CarrierPresent() override { return true; }
+  void Close() override {}
+};
+
+}  // namespace brim

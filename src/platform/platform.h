@@ -1,0 +1,41 @@
+#pragma once
+// Everything a program may touch of the machine, in one bundle. The door and the utilities
+// never reach a file descriptor, a terminal or the clock but through this.
+
+#include <cstdint>
+
+#include "platform/caller_link.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/local_screen.h"
+#include "platform/sound.h"
+
+namespace brim {
+
+// What ends a Wait early besides its deadline, a carrier change and a hang-up signal.
+enum WakeOn : unsigned {
+  kWakeNever = 0,
+  kWakeKeys = 1,    // a local key is waiting
+  kWakeCaller = 2,  // a received byte is waiting
+  kWakeAll = kWakeKeys | kWakeCaller,
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual LocalScreen& Screen() = 0;
+  virtual Keyboard& Keys() = 0;
+  virtual CallerLink& Link() = 0;
+  virtual Clock& Time() = 0;
+  virtual Sound& Speaker() = 0;
+  // Free memory in bytes, for display.
+  virtual int64_t FreeMemory() = 0;
+  // True once the program was told to stop (SIGHUP or SIGTERM): the caller is gone.
+  virtual bool HangupSignalled() = 0;
+  // The only place a program sleeps. Flushes the caller's output and shows the local screen,
+  // then returns at the deadline, or earlier when something named in wake is waiting, the
+  // carrier changed or a hang-up signal came.
+  virtual void Wait(MonoMs deadline, unsigned wake) = 0;
+};
+
+}  // namespace brim

@@ -1,0 +1,96 @@
+#pragma once
+// All access to the data files. Every operation opens, works and closes; no handle is kept.
+// Rewrites go through a temporary file in the same directory that is renamed over the old
+// one, so a crash or a hang-up leaves the old file or the new one, never a torn one.
+// Read-modify-write runs under DirLock, a POSIX record lock that also holds between hosts
+// sharing the directory over NFS.
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brim {
+
+// An unexpected failure of a file operation (disk full, no permission, ...).
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The directory the programs share. Files are named by fixed names, never by file content.
+class WorkDir {
+ public:
+  explicit WorkDir(std::filesystem::path root = ".") : root_(std::move(root)) {}
+  // The path of a plain file name inside the directory.
+  std::filesystem::path operator/(std::string_view name) const;
+  const std::filesystem::path& Root() const { return root_; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+// The lock file's name; it stays empty and is never removed.
+constexpr const char* kLockFileName = "BRIMQUIL.LCK";
+
+// Holds the directory's write lock from construction to destruction.
+class DirLock {
+ public:
+  explicit DirLock(const WorkDir& dir);
+  ~DirLock();
+  DirLock(const DirLock&) = delete;
+  DirLock& operator=(const DirLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// Identifies one state of a file, to tell whether it changed since it was read.
+struct FileVersion {
+  bool exists = false;
+  uint64_t device = 0, inode = 0;
+  int64_t size = 0, modifiedNs = 0;
+  bool operator==(const FileVersion&) const = default;
+};
+FileVersion StatFile(const std::filesystem::path& file);
+
+// True when the file exists and is not empty. A file of length 0 is removed and counts as
+// missing. The check is a stat: nothing is ever created by looking.
+bool ProbeFile(const WorkDir& dir, const std::filesystem::path& file);
+
+// Lines of at most maxLineBytes (the rest of a longer line is dropped), at most maxLines of
+// them. A line ends at CR LF, a lone CR or a bare LF; a missing file has no lines.
+constexpr size_t kMaxLineBytes = 4096;
+// Calls onLine for each line in turn until it returns false or the file ends.
+template <typename OnLine>
+void ForEachLine(const std::filesystem::path& file, size_t maxLineBytes, OnLine onLine);
+std::vector<std::string> ReadLines(const std::filesystem::path& file, size_t maxLines,
+                                   size_t maxLineBytes = kMaxLineBytes);
+
+namespace detail {
+// Streams a file through a line splitter; the callback returns false to stop.
+void ReadLineStream(const std::filesystem::path& file, size_t maxLineBytes,
+                    bool (*onLine)(void* context, std::string& line), void* context);
+}  // namespace detail
+
+template <typename OnLine>
+void ForEachLine(const std::filesystem::path& file, size_t maxLineBytes, OnLine onLine) {
+  detail::ReadLineStream(
+      file, maxLineBytes,
+      [](void* context, std::string& line) { return (*static_cast<OnLine*>(context))(line); },
+      &onLine);
+}
+
+// The lines joined, each ended by CR LF.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+// Appends bytes in one write, creating the file when it is missing.
+void AppendToFile(const std::filesystem::path& file, std::string_view bytes);
+// Replaces the file whole. Empty content removes the file instead: no empty file is left.
+void RewriteFile(const std::filesystem::path& file, std::string_view bytes);
+void RemoveFile(const std::filesystem::path& file);  // a missing file is fine
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace brim

@@ -1,0 +1,63 @@
+#pragma once
+// The AutoMessage store "BRIMQUIL.DAT": one record per line, poster~mm-dd-yyyy~text, oldest
+// first. No empty file is ever left behind: a store without records is no file.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "shared/files.h"
+
+namespace brim {
+
+constexpr const char* kStoreFileName = "BRIMQUIL.DAT";
+
+struct BoardRecord {
+  std::string Poster, PostDate, Text;
+  bool operator==(const BoardRecord&) const = default;
+};
+
+class AutoMessageStore {
+ public:
+  static constexpr int kBoardReadLimit = 17;     // usable lines the board reads
+  static constexpr size_t kLineCut = 255;        // a board line is cut to this
+  static constexpr int kDeletionReadLimit = 16;  // lines the oldest-deletion reads
+  static constexpr int kRecordTextLimit = 76;
+  static constexpr int kPosterLimit = 80;
+  // Lines the board looks at before giving up on finding 17 usable ones.
+  static constexpr int kScanLimit = 65536;
+
+  explicit AutoMessageStore(const WorkDir& dir) : dir_(dir) {}
+
+  // Fills BoardLines and BoardCount with up to 17 usable lines (cut, cleaned, holding a "~").
+  // False when the store is empty.
+  bool LoadBoardLines();
+  // Splits and checks one line; nothing when the record is invalid. Records dated before the
+  // year before currentYear are invalid.
+  static std::optional<BoardRecord> ParseBoardRecord(std::string_view line, int currentYear);
+  // Rewrites the store without the board's line i and forgets that line.
+  void RemoveBoardLine(int i);
+  void DeleteAllPosts();
+  // Removes the first line of the store, whatever it holds.
+  void DeleteOldestPost();
+  // The save rewrite: the window of old lines that the board's display leaves, then the new
+  // record dated today.
+  void AppendPost(std::string_view poster, std::string_view text, const CivilDate& today,
+                  int boardShowCount);
+
+  std::array<std::string, kBoardReadLimit> BoardLines{};
+  int BoardCount = -1;
+  int FirstShown = 0;
+
+ private:
+  std::filesystem::path File() const { return dir_ / kStoreFileName; }
+  // The board's reading of the file as it is now.
+  std::vector<std::string> ReadUsableLines() const;
+
+  const WorkDir& dir_;
+  FileVersion loaded_;  // the file as LoadBoardLines saw it, or as this store last wrote it
+};
+
+}  // namespace brim
