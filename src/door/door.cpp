@@ -45,7 +45,9 @@ Stage Door::Dispatch(Stage stage) {
 }
 
 // A uniform number from 0 up to 1, the same on every platform for the same seed.
-double Door::Rnd() { return static_cast<double>(rng_()) / 4294967296.0; }
+double Door::Rnd() {
+  return static_cast<double>(rng_()) / 4294967296.0;
+}
 
 void Door::Seed() {
   Moment moment = platform_.Time().Now();

@@ -8,14 +8,14 @@ namespace brim {
 
 // Settings from "BRIMQUIL.CFG" and from the switches.
 struct DoorSettings {
-  std::string Topic;        // at most 69 characters; empty: no Topic line
-  std::string CommandLine;  // the configuration's default switches
+  std::string Topic;                         // at most 69 characters; empty: no Topic line
+  std::string CommandLine;                   // the configuration's default switches
   std::array<std::string, 10> MacroTexts{};  // F1-F9 at 1-9, at most 70 characters each
   std::string ChatMessage;                   // empty: chat's built-in entry text
   double TitleFont = 0;                      // 1 selects the line font
   double MinAccessLevel = 0;
-  double MaxTime = 0;     // seconds; 300 by default
-  double StartDelay = 0;  // seconds; the countdown keeps it within 3-10
+  double MaxTime = 0;                                 // seconds; 300 by default
+  double StartDelay = 0;                              // seconds; the countdown keeps it within 3-10
   std::array<double, 5> LineColors{0, 15, 11, 9, 1};  // 1-4: Endpoints, Sub Endpoints, Mixes
   std::array<double, 3> ChatColors{0, 15, 11};        // 1: local text, 2: remote text
 
@@ -25,8 +25,8 @@ struct DoorSettings {
   bool KeepDropFile = false;
   bool AnonymousMode = false;
   int AlarmLevel = 0;
-  std::string DetailSwitch;  // empty, or one digit 0-3
-  std::string MacroBarOn;    // "ON" or empty
+  std::string DetailSwitch;       // empty, or one digit 0-3
+  std::string MacroBarOn;         // "ON" or empty
   std::array<bool, 5> ScanOff{};  // 1-4: the built-in filter categories switched off
   bool QuickMode = false;
 };

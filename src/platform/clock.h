@@ -18,7 +18,9 @@ struct Moment {
   CivilDate date;
   int hour = 0, minute = 0, second = 0, millisecond = 0;
   // Seconds since midnight, with fractions.
-  double SinceMidnight() const { return hour * 3600.0 + minute * 60.0 + second + millisecond / 1000.0; }
+  double SinceMidnight() const {
+    return hour * 3600.0 + minute * 60.0 + second + millisecond / 1000.0;
+  }
   // The monotonic time at which the seconds field next changes.
   MonoMs NextWholeSecond() const { return mono + (1000 - millisecond); }
 };

@@ -23,8 +23,12 @@ constexpr unsigned char kAltF12 = 140;
 constexpr unsigned char kAltC = 46;
 }  // namespace scan
 
-inline Key ExtendedKey(unsigned char code) { return Key{'\0', static_cast<char>(code)}; }
-inline bool IsExtended(const Key& key) { return key.size() == 2 && key[0] == '\0'; }
+inline Key ExtendedKey(unsigned char code) {
+  return Key{'\0', static_cast<char>(code)};
+}
+inline bool IsExtended(const Key& key) {
+  return key.size() == 2 && key[0] == '\0';
+}
 inline bool IsExtended(const Key& key, unsigned char code) {
   return IsExtended(key) && static_cast<unsigned char>(key[1]) == code;
 }

@@ -62,9 +62,13 @@ void LocalScreen::TabTo(int col) {
   ++version_;
 }
 
-void LocalScreen::SetForeground(int fg) { fg_ = static_cast<uint8_t>(fg & 31); }
+void LocalScreen::SetForeground(int fg) {
+  fg_ = static_cast<uint8_t>(fg & 31);
+}
 
-void LocalScreen::SetBackground(int bg) { bg_ = static_cast<uint8_t>(bg & 7); }
+void LocalScreen::SetBackground(int bg) {
+  bg_ = static_cast<uint8_t>(bg & 7);
+}
 
 void LocalScreen::Clear() {
   for (int r = top_; r <= bottom_; ++r) {

@@ -9,7 +9,9 @@ namespace brim {
 
 namespace {
 
-std::string LogDate(const Moment& now) { return PostDateShort(FileDate(now.date)); }
+std::string LogDate(const Moment& now) {
+  return PostDateShort(FileDate(now.date));
+}
 
 // "BRIMQUILL 1.O  14:03:22  Jan.O5.1996  ", the stamp every entry line 2 carries.
 std::string Stamp(const Moment& now) {
@@ -20,8 +22,8 @@ std::string Stamp(const Moment& now) {
 }  // namespace
 
 std::string FileHeaderLine(const Moment& now) {
-  return "File Created on " + FileDate(now.date) + " at " + ClockTime(now) + " by " +
-         kProductName + " (version " + kVersionText + ")";
+  return "File Created on " + FileDate(now.date) + " at " + ClockTime(now) + " by " + kProductName +
+         " (version " + kVersionText + ")";
 }
 
 std::string DeletionEntry(const Moment& now) {

@@ -6,9 +6,9 @@
 
 namespace brim {
 
-const std::array<const char*, 12> kMonthNames = {
-    "January", "February", "March",     "April",   "May",      "June",
-    "July",    "August",   "September", "October", "November", "December"};
+const std::array<const char*, 12> kMonthNames = {"January",   "February", "March",    "April",
+                                                 "May",       "June",     "July",     "August",
+                                                 "September", "October",  "November", "December"};
 
 std::string MonthName(int month) {
   return month >= 1 && month <= 12 ? kMonthNames[month - 1] : "";

@@ -63,7 +63,9 @@ int WholeValue(double value) {
   return static_cast<int>(value);
 }
 
-std::string IntegerText(long long value) { return std::to_string(value); }
+std::string IntegerText(long long value) {
+  return std::to_string(value);
+}
 
 std::string NumberText(double value) {
   std::string text;
@@ -114,7 +116,9 @@ std::string TrimLeadingBlanks(std::string_view text) {
   return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
 }
 
-std::string Repeat(char ch, int count) { return std::string(std::max(count, 0), ch); }
+std::string Repeat(char ch, int count) {
+  return std::string(std::max(count, 0), ch);
+}
 
 std::string Tokenizer::NextToken(std::string_view text, std::string_view delimiters) {
   if (!text.empty()) {

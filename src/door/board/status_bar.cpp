@@ -18,13 +18,15 @@ constexpr int kMacroTop = 14, kMacroBottom = 22;
 // The memory field holds up to 10 characters with its leading blank.
 constexpr int64_t kMostMemoryShown = 999999999;
 
-std::string Counter(int seconds) { return RightAligned(IntegerText(seconds), 6) + " "; }
+std::string Counter(int seconds) {
+  return RightAligned(IntegerText(seconds), 6) + " ";
+}
 
 }  // namespace
 
 std::string Door::MemoryFigure() {
-  return NumberText(static_cast<double>(std::clamp<int64_t>(platform_.FreeMemory(), 0,
-                                                            kMostMemoryShown)));
+  return NumberText(
+      static_cast<double>(std::clamp<int64_t>(platform_.FreeMemory(), 0, kMostMemoryShown)));
 }
 
 void Door::UpdateStatusBar() {

@@ -4,7 +4,9 @@
 
 namespace brim {
 
-void Door::ResetIdleClock() { clock_.ResetIdleClock(now_.second); }
+void Door::ResetIdleClock() {
+  clock_.ResetIdleClock(now_.second);
+}
 
 bool Door::PromptClockTick() {
   bool counted = clock_.CountSecond(now_.second);

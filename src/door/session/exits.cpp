@@ -15,10 +15,8 @@ struct EndWord {
 };
 
 constexpr EndWord kEndWords[] = {
-    {"DONE", 26, "Saved"},
-    {"ABORTED", 28, "Aborted"},
-    {"TIMEOUT", 28, "Time Expired"},
-    {"INACT", 28, "Inactive Timeout"},
+    {"DONE", 26, "Saved"},           {"ABORTED", 28, "Aborted"},
+    {"TIMEOUT", 28, "Time Expired"}, {"INACT", 28, "Inactive Timeout"},
     {"PAUSE", 10, "Pause"},
 };
 

@@ -6,7 +6,9 @@
 
 namespace brim {
 
-void Door::BeginPass() { now_ = platform_.Time().Now(); }
+void Door::BeginPass() {
+  now_ = platform_.Time().Now();
+}
 
 Door::PassInput Door::PollPrompt() {
   PassInput input{platform_.Keys().ReadKey()};

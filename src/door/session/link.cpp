@@ -15,7 +15,9 @@ void Door::CheckCarrier() {
   }
 }
 
-void Door::SetCarrierEvents(bool on) { carrierEvents_ = on; }
+void Door::SetCarrierEvents(bool on) {
+  carrierEvents_ = on;
+}
 
 void Door::SendString(std::string_view bytes) {
   CheckCarrier();
@@ -27,9 +29,13 @@ bool Door::DataWaiting() {
   return platform_.Link().DataWaiting();
 }
 
-char Door::ReadByte() { return static_cast<char>(platform_.Link().ReadByte()); }
+char Door::ReadByte() {
+  return static_cast<char>(platform_.Link().ReadByte());
+}
 
-void Door::PurgeInput() { platform_.Link().Purge(); }
+void Door::PurgeInput() {
+  platform_.Link().Purge();
+}
 
 void Door::ClosePort() {
   platform_.Link().Flush();

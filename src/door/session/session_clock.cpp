@@ -21,8 +21,8 @@ void SessionClock::InitTimeLimit(std::string_view minutesLeft, double maxTime) {
 }
 
 bool SessionClock::CountSecond(int second) {
-  bool counted = second == NextSecond ||
-                 (NextSecond != 0 && (second > NextSecond || second + 2 < NextSecond));
+  bool counted =
+      second == NextSecond || (NextSecond != 0 && (second > NextSecond || second + 2 < NextSecond));
   if (counted) {
     ++NextSecond;
     ++IdleSeconds;

@@ -1,0 +1,184 @@
+#include "support/fake_platform.h"
+
+#include <algorithm>
+
+#include "shared/dates.h"
+
+namespace brim::test {
+
+Key FakeKeyboard::ReadKey() {
+  if (keys.empty()) return {};
+  Key key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+void FakeLink::Open(const LineParams& p) {
+  params = p;
+  open = true;
+  everOpened = true;
+}
+
+void FakeLink::Send(std::string_view bytes) {
+  if (open) pending += bytes;
+}
+
+void FakeLink::Flush() {
+  if (pending.empty()) return;
+  sent += pending;
+  writes.push_back(std::move(pending));
+  pending.clear();
+}
+
+uint8_t FakeLink::ReadByte() {
+  if (received.empty()) return 0;
+  uint8_t byte = received.front();
+  received.pop_front();
+  return byte;
+}
+
+void FakeLink::Close() {
+  Flush();
+  open = false;
+  closed = true;
+}
+
+Moment FakeClock::Now() { return platform_.WallAt(platform_.Now()); }
+
+FakePlatform::FakePlatform() { SetStart(CivilDate{1996, 1, 5}, 12, 0, 0); }
+
+void FakePlatform::SetStart(CivilDate date, int hour, int minute, int second, int millisecond) {
+  startMs_ = DaysFromCivil(date) * 86400000LL + hour * 3600000LL + minute * 60000LL +
+             second * 1000LL + millisecond;
+}
+
+Moment FakePlatform::WallAt(MonoMs mono) const {
+  long long wall = startMs_ + mono;
+  long long days = wall / 86400000LL;
+  long long ms = wall % 86400000LL;
+  Moment moment;
+  moment.mono = mono;
+  moment.date = CivilFromDays(days);
+  moment.hour = static_cast<int>(ms / 3600000);
+  moment.minute = static_cast<int>(ms / 60000 % 60);
+  moment.second = static_cast<int>(ms / 1000 % 60);
+  moment.millisecond = static_cast<int>(ms % 1000);
+  return moment;
+}
+
+void FakePlatform::KeyAt(MonoMs at, Key key) {
+  Event event{at, Event::kKey, std::move(key)};
+  auto place = std::upper_bound(events_.begin(), events_.end(), at,
+                                [](MonoMs t, const Event& e) { return t < e.at; });
+  events_.insert(place, std::move(event));
+  Deliver();
+}
+
+void FakePlatform::KeysAt(MonoMs at, std::string_view keys) {
+  for (size_t i = 0; i < keys.size(); ++i) KeyAt(at + static_cast<MonoMs>(i), Key(1, keys[i]));
+}
+
+void FakePlatform::CallerAt(MonoMs at, std::string_view bytes) {
+  Event event{at, Event::kCaller, std::string(bytes)};
+  auto place = std::upper_bound(events_.begin(), events_.end(), at,
+                                [](MonoMs t, const Event& e) { return t < e.at; });
+  events_.insert(place, std::move(event));
+  Deliver();
+}
+
+void FakePlatform::HangupAt(MonoMs at) {
+  auto place = std::upper_bound(events_.begin(), events_.end(), at,
+                                [](MonoMs t, const Event& e) { return t < e.at; });
+  events_.insert(place, Event{at, Event::kHangup, {}});
+  Deliver();
+}
+
+void FakePlatform::SignalAt(MonoMs at) {
+  auto place = std::upper_bound(events_.begin(), events_.end(), at,
+                                [](MonoMs t, const Event& e) { return t < e.at; });
+  events_.insert(place, Event{at, Event::kSignal, {}});
+  Deliver();
+}
+
+void FakePlatform::WhenScreenShows(std::string text, std::function<void(FakePlatform&)> action) {
+  reactions_.push_back({std::move(text), std::move(action)});
+}
+
+void FakePlatform::OnScreenKeys(std::string text, std::vector<Key> keys) {
+  WhenScreenShows(std::move(text), [keys](FakePlatform& p) {
+    for (const auto& key : keys) p.keyboard.keys.push_back(key);
+  });
+}
+
+void FakePlatform::Deliver() {
+  while (!events_.empty() && events_.front().at <= now_) {
+    Event event = std::move(events_.front());
+    events_.erase(events_.begin());
+    switch (event.kind) {
+      case Event::kKey:
+        keyboard.keys.push_back(event.data);
+        break;
+      case Event::kCaller:
+        if (link.open) {
+          for (char ch : event.data) link.received.push_back(static_cast<uint8_t>(ch));
+        }
+        break;
+      case Event::kHangup:
+        link.carrier = false;
+        break;
+      case Event::kSignal:
+        signalled = true;
+        break;
+    }
+  }
+}
+
+bool FakePlatform::RunReactions() {
+  for (auto it = reactions_.begin(); it != reactions_.end(); ++it) {
+    if (ScreenShows(it->text)) {
+      auto action = std::move(it->action);
+      reactions_.erase(it);
+      action(*this);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool FakePlatform::Woken(unsigned wake) {
+  bool carrierChanged = link.carrier != lastCarrier_ || signalled != lastSignal_;
+  lastCarrier_ = link.carrier;
+  lastSignal_ = signalled;
+  return carrierChanged || ((wake & kWakeKeys) && keyboard.KeyWaiting()) ||
+         ((wake & kWakeCaller) && link.DataWaiting());
+}
+
+void FakePlatform::Wait(MonoMs deadline, unsigned wake) {
+  ++waits;
+  link.Flush();
+  for (;;) {
+    Deliver();
+    while (RunReactions()) {
+    }
+    if (Woken(wake) || now_ >= deadline) return;
+    MonoMs next = deadline;
+    if (!events_.empty()) next = std::min(next, events_.front().at);
+    now_ = std::max(now_, next);
+    if (now_ > limit) throw StuckRun{now_};
+  }
+}
+
+std::string FakePlatform::ScreenText() const {
+  std::string text;
+  for (int row = 1; row <= LocalScreen::kRows; ++row) text += screen.RowText(row) + "\n";
+  return text;
+}
+
+bool FakePlatform::ScreenShows(std::string_view text) const {
+  for (int row = 1; row <= LocalScreen::kRows; ++row) {
+    if (screen.RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace brim::test

@@ -1,0 +1,140 @@
+#pragma once
+// The test platform: the same seam as the Linux one, in virtual time. Local keys, caller bytes
+// and a hang-up are scripted at given moments; Wait moves the clock straight to the next event
+// or deadline, so a visit with its 30-second waits runs in microseconds.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace brim::test {
+
+struct ToneRecord {
+  int hertz;
+  double ticks;  // 0 with hertz 0: a beep; hertz 0 and ticks > 0: silence
+  bool background;
+  bool operator==(const ToneRecord&) const = default;
+};
+
+class FakePlatform;
+
+// Thrown when a run waits past its limit in virtual time; nothing in the programs catches it.
+struct StuckRun {
+  MonoMs at;
+};
+
+class FakeKeyboard final : public Keyboard {
+ public:
+  bool KeyWaiting() override { return !keys.empty(); }
+  Key ReadKey() override;
+  std::deque<Key> keys;
+};
+
+class FakeLink final : public CallerLink {
+ public:
+  void Open(const LineParams& p) override;
+  bool IsOpen() const override { return open; }
+  void Send(std::string_view bytes) override;
+  void Flush() override;
+  bool DataWaiting() override { return !received.empty(); }
+  uint8_t ReadByte() override;
+  void Purge() override { received.clear(); }
+  bool CarrierPresent() override { return carrier; }
+  void Close() override;
+
+  bool open = false, carrier = true, everOpened = false, closed = false;
+  LineParams params;
+  std::string pending;             // sent, not flushed yet
+  std::string sent;                // everything flushed, in order
+  std::vector<std::string> writes;  // one entry per flush that wrote bytes
+  std::deque<uint8_t> received;
+};
+
+class FakeSound final : public Sound {
+ public:
+  void SetBackground(bool on) override { background = on; }
+  void Tone(int hertz, double ticks) override { tones.push_back({hertz, ticks, background}); }
+  void Silence(double ticks) override { tones.push_back({0, ticks, background}); }
+  void Beep() override { tones.push_back({0, 0, background}); }
+  bool background = false;
+  std::vector<ToneRecord> tones;
+};
+
+class FakeClock final : public Clock {
+ public:
+  explicit FakeClock(FakePlatform& platform) : platform_(platform) {}
+  Moment Now() override;
+
+ private:
+  FakePlatform& platform_;
+};
+
+class FakePlatform final : public Platform {
+ public:
+  FakePlatform();
+
+  // The wall clock at virtual time 0.
+  void SetStart(CivilDate date, int hour, int minute, int second, int millisecond = 0);
+
+  // Scripted events, at virtual milliseconds from the start.
+  void KeyAt(MonoMs at, Key key);
+  void KeysAt(MonoMs at, std::string_view keys);  // one ordinary key per byte, 1 ms apart
+  void CallerAt(MonoMs at, std::string_view bytes);
+  void HangupAt(MonoMs at);
+  void SignalAt(MonoMs at);  // SIGHUP or SIGTERM from the BBS
+  // A reaction: the first Wait at which the screen shows text runs action once.
+  void WhenScreenShows(std::string text, std::function<void(FakePlatform&)> action);
+  // Types keys as soon as the screen shows text.
+  void OnScreenKeys(std::string text, std::vector<Key> keys);
+
+  LocalScreen& Screen() override { return screen; }
+  Keyboard& Keys() override { return keyboard; }
+  CallerLink& Link() override { return link; }
+  Clock& Time() override { return clock_; }
+  Sound& Speaker() override { return sound; }
+  int64_t FreeMemory() override { return freeMemory; }
+  bool HangupSignalled() override { return signalled; }
+  void Wait(MonoMs deadline, unsigned wake) override;
+
+  MonoMs Now() const { return now_; }
+  Moment WallAt(MonoMs mono) const;
+  // The whole screen as text, one line per row, for failure messages.
+  std::string ScreenText() const;
+  bool ScreenShows(std::string_view text) const;
+
+  LocalScreen screen;
+  FakeKeyboard keyboard;
+  FakeLink link;
+  FakeSound sound;
+  int64_t freeMemory = 123456;
+  bool signalled = false;
+  int waits = 0;
+  // A run that waits longer than this in virtual time is stuck.
+  MonoMs limit = 24LL * 3600 * 1000;
+
+ private:
+  struct Event {
+    MonoMs at;
+    enum Kind { kKey, kCaller, kHangup, kSignal } kind;
+    std::string data;
+  };
+  struct Reaction {
+    std::string text;
+    std::function<void(FakePlatform&)> action;
+  };
+  void Deliver();
+  bool RunReactions();
+  bool Woken(unsigned wake);
+
+  FakeClock clock_{*this};
+  MonoMs now_ = 0;
+  long long startMs_ = 0;  // the start, in ms since 1970-01-01 00:00 (no time zones)
+  std::vector<Event> events_;  // kept sorted by time
+  std::vector<Reaction> reactions_;
+  bool lastCarrier_ = true, lastSignal_ = false;
+};
+
+}  // namespace brim::test

@@ -1,0 +1,56 @@
+#include "support/scenario.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "shared/files.h"
+
+namespace brim::test {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "brimquill-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) std::abort();
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+DoorScenario::DoorScenario() = default;
+
+std::vector<std::string> DoorScenario::Files() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    std::string name = entry.path().filename().string();
+    if (name != kLockFileName) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+int DoorScenario::Run(std::string commandTail) {
+  door = std::make_unique<Door>(platform, DoorOptions{std::move(commandTail), WorkDir(dir.Path())});
+  return door->Run();
+}
+
+std::string StoreLine(std::string_view poster, std::string_view text, int year) {
+  return std::string(poster) + "~01-05-" + std::to_string(year) + "~" + std::string(text) + "\r\n";
+}
+
+}  // namespace brim::test
