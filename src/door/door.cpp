@@ -11,7 +11,11 @@ Door::Door(Platform& platform, DoorOptions options)
     : platform_(platform), options_(std::move(options)), store_(options_.dir) {}
 
 int Door::Run() {
-  Stage stage = Stage::Startup;
+  return RunFrom(Stage::Startup);
+}
+
+int Door::RunFrom(Stage first) {
+  Stage stage = first;
   while (stage != Stage::Exit) {
     try {
       stage = Dispatch(stage);

@@ -55,6 +55,9 @@ class Door {
   const BoardState& Board() const { return board_; }
 
  private:
+  friend struct DoorProbe;  // tests reach the operations through it
+
+  int RunFrom(Stage first);
   Stage Dispatch(Stage stage);
 
   // --- startup/startup.cpp
@@ -174,7 +177,7 @@ class Door {
   std::mt19937 rng_;
   bool firstBoard_ = true;
   bool carrierWatch_ = false;
-  bool carrierEvents_ = false;
+  bool carrierEvents_ = true;  // off only around the writes of a post
   bool portOpen_ = false;
   bool trapped_ = false;
 };

@@ -43,9 +43,13 @@ void FakeLink::Close() {
   closed = true;
 }
 
-Moment FakeClock::Now() { return platform_.WallAt(platform_.Now()); }
+Moment FakeClock::Now() {
+  return platform_.WallAt(platform_.Now());
+}
 
-FakePlatform::FakePlatform() { SetStart(CivilDate{1996, 1, 5}, 12, 0, 0); }
+FakePlatform::FakePlatform() {
+  SetStart(CivilDate{1996, 1, 5}, 12, 0, 0);
+}
 
 void FakePlatform::SetStart(CivilDate date, int hour, int minute, int second, int millisecond) {
   startMs_ = DaysFromCivil(date) * 86400000LL + hour * 3600000LL + minute * 60000LL +
@@ -66,12 +70,15 @@ Moment FakePlatform::WallAt(MonoMs mono) const {
   return moment;
 }
 
-void FakePlatform::KeyAt(MonoMs at, Key key) {
-  Event event{at, Event::kKey, std::move(key)};
-  auto place = std::upper_bound(events_.begin(), events_.end(), at,
+void FakePlatform::Insert(Event event) {
+  auto place = std::upper_bound(events_.begin(), events_.end(), event.at,
                                 [](MonoMs t, const Event& e) { return t < e.at; });
   events_.insert(place, std::move(event));
   Deliver();
+}
+
+void FakePlatform::KeyAt(MonoMs at, Key key) {
+  Insert(Event{at, Event::kKey, std::move(key), {}});
 }
 
 void FakePlatform::KeysAt(MonoMs at, std::string_view keys) {
@@ -79,25 +86,19 @@ void FakePlatform::KeysAt(MonoMs at, std::string_view keys) {
 }
 
 void FakePlatform::CallerAt(MonoMs at, std::string_view bytes) {
-  Event event{at, Event::kCaller, std::string(bytes)};
-  auto place = std::upper_bound(events_.begin(), events_.end(), at,
-                                [](MonoMs t, const Event& e) { return t < e.at; });
-  events_.insert(place, std::move(event));
-  Deliver();
+  Insert(Event{at, Event::kCaller, std::string(bytes), {}});
 }
 
 void FakePlatform::HangupAt(MonoMs at) {
-  auto place = std::upper_bound(events_.begin(), events_.end(), at,
-                                [](MonoMs t, const Event& e) { return t < e.at; });
-  events_.insert(place, Event{at, Event::kHangup, {}});
-  Deliver();
+  Insert(Event{at, Event::kHangup, {}, {}});
 }
 
 void FakePlatform::SignalAt(MonoMs at) {
-  auto place = std::upper_bound(events_.begin(), events_.end(), at,
-                                [](MonoMs t, const Event& e) { return t < e.at; });
-  events_.insert(place, Event{at, Event::kSignal, {}});
-  Deliver();
+  Insert(Event{at, Event::kSignal, {}, {}});
+}
+
+void FakePlatform::CallAt(MonoMs at, std::function<void(FakePlatform&)> action) {
+  Insert(Event{at, Event::kAction, {}, std::move(action)});
 }
 
 void FakePlatform::WhenScreenShows(std::string text, std::function<void(FakePlatform&)> action) {
@@ -129,6 +130,9 @@ void FakePlatform::Deliver() {
       case Event::kSignal:
         signalled = true;
         break;
+      case Event::kAction:
+        event.action(*this);
+        break;
     }
   }
 }
@@ -156,10 +160,11 @@ bool FakePlatform::Woken(unsigned wake) {
 void FakePlatform::Wait(MonoMs deadline, unsigned wake) {
   ++waits;
   link.Flush();
+  // The screen only changes between waits, so at most one reaction fires per wait.
+  Deliver();
+  RunReactions();
   for (;;) {
     Deliver();
-    while (RunReactions()) {
-    }
     if (Woken(wake) || now_ >= deadline) return;
     MonoMs next = deadline;
     if (!events_.empty()) next = std::min(next, events_.front().at);

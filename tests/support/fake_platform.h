@@ -47,8 +47,8 @@ class FakeLink final : public CallerLink {
 
   bool open = false, carrier = true, everOpened = false, closed = false;
   LineParams params;
-  std::string pending;             // sent, not flushed yet
-  std::string sent;                // everything flushed, in order
+  std::string pending;              // sent, not flushed yet
+  std::string sent;                 // everything flushed, in order
   std::vector<std::string> writes;  // one entry per flush that wrote bytes
   std::deque<uint8_t> received;
 };
@@ -85,7 +85,10 @@ class FakePlatform final : public Platform {
   void CallerAt(MonoMs at, std::string_view bytes);
   void HangupAt(MonoMs at);
   void SignalAt(MonoMs at);  // SIGHUP or SIGTERM from the BBS
-  // A reaction: the first Wait at which the screen shows text runs action once.
+  // Runs an action at a moment (during the first Wait that reaches it).
+  void CallAt(MonoMs at, std::function<void(FakePlatform&)> action);
+  // A reaction: the first Wait at which the screen shows text runs action once. Reactions are
+  // tried in the order given, one per Wait.
   void WhenScreenShows(std::string text, std::function<void(FakePlatform&)> action);
   // Types keys as soon as the screen shows text.
   void OnScreenKeys(std::string text, std::vector<Key> keys);
@@ -118,9 +121,11 @@ class FakePlatform final : public Platform {
  private:
   struct Event {
     MonoMs at;
-    enum Kind { kKey, kCaller, kHangup, kSignal } kind;
+    enum Kind { kKey, kCaller, kHangup, kSignal, kAction } kind;
     std::string data;
+    std::function<void(FakePlatform&)> action;
   };
+  void Insert(Event event);
   struct Reaction {
     std::string text;
     std::function<void(FakePlatform&)> action;
@@ -131,7 +136,7 @@ class FakePlatform final : public Platform {
 
   FakeClock clock_{*this};
   MonoMs now_ = 0;
-  long long startMs_ = 0;  // the start, in ms since 1970-01-01 00:00 (no time zones)
+  long long startMs_ = 0;      // the start, in ms since 1970-01-01 00:00 (no time zones)
   std::vector<Event> events_;  // kept sorted by time
   std::vector<Reaction> reactions_;
   bool lastCarrier_ = true, lastSignal_ = false;

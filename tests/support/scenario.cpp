@@ -44,8 +44,13 @@ std::vector<std::string> DoorScenario::Files() const {
   return names;
 }
 
-int DoorScenario::Run(std::string commandTail) {
+Door& DoorScenario::Prepare(std::string commandTail) {
   door = std::make_unique<Door>(platform, DoorOptions{std::move(commandTail), WorkDir(dir.Path())});
+  return *door;
+}
+
+int DoorScenario::Run(std::string commandTail) {
+  if (!door) Prepare(std::move(commandTail));
   return door->Run();
 }
 

@@ -29,13 +29,17 @@ void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 struct DoorScenario {
   DoorScenario();
 
-  void Write(std::string_view name, std::string_view bytes) { WriteBytes(dir.Path() / name, bytes); }
+  void Write(std::string_view name, std::string_view bytes) {
+    WriteBytes(dir.Path() / name, bytes);
+  }
   std::string Read(std::string_view name) const { return ReadBytes(dir.Path() / name); }
   bool Exists(std::string_view name) const { return std::filesystem::exists(dir.Path() / name); }
   // The names of the files in the directory, sorted, without the lock file.
   std::vector<std::string> Files() const;
 
-  // Runs the door with the command tail; returns its exit code.
+  // Builds the door without running it, so a test can set it up first.
+  Door& Prepare(std::string commandTail = "");
+  // Runs the door (built with the command tail unless prepared); returns its exit code.
   int Run(std::string commandTail = "");
   // Bytes the caller received.
   const std::string& CallerBytes() const { return platform.link.sent; }

@@ -1,0 +1,62 @@
+// The ordinary exit and its wait, and the error trap.
+
+#include <gtest/gtest.h>
+
+#include "shared/store.h"
+#include "support/door_probe.h"
+#include "support/scenario.h"
+
+namespace brim::test {
+namespace {
+
+TEST(Exit, TheExitWaitLastsTwoSecondsOrOnePassWhenQuick) {
+  for (bool quick : {false, true}) {
+    DoorScenario s;
+    DoorProbe(s.Prepare()).settings().QuickMode = quick;
+    MonoMs answered = 0;
+    s.platform.WhenScreenShows("Post a AutoMessage", [&](FakePlatform& p) {
+      answered = p.Now();
+      p.keyboard.keys.push_back("N");
+    });
+    s.Run();
+    EXPECT_NEAR(static_cast<double>(s.platform.Now() - answered), quick ? 0 : 2000, 1000)
+        << "quick " << quick;
+  }
+}
+
+TEST(Exit, F11EndsTheExitWaitAtOnce) {
+  DoorScenario s;
+  MonoMs answered = 0;
+  s.platform.WhenScreenShows("Post a AutoMessage", [&](FakePlatform& p) {
+    answered = p.Now();
+    p.keyboard.keys.push_back("N");
+    p.keyboard.keys.push_back(ExtendedKey(scan::kF11));
+  });
+  s.Run();
+  EXPECT_EQ(s.platform.Now(), answered);
+}
+
+TEST(Exit, F12InTheExitWaitShowsTheBoardAgain) {
+  DoorScenario s;
+  s.Write(kStoreFileName, StoreLine("A", "a"));
+  s.platform.OnScreenKeys("Post a AutoMessage", {"N"});
+  s.platform.WhenScreenShows("Aborted.", [](FakePlatform& p) {
+    p.keyboard.keys.push_back(ExtendedKey(scan::kF12));
+    p.OnScreenKeys("Deleted by SysOp Command", {"N"});
+  });
+  s.Run();
+  EXPECT_FALSE(s.Exists(kStoreFileName));
+  EXPECT_TRUE(s.platform.ScreenShows("Aborted."));
+}
+
+TEST(Exit, AFileFailureEndsAtTheExitWait) {
+  DoorScenario s;
+  // A folder where the store should be: reading it fails.
+  std::filesystem::create_directory(s.dir.Path() / kStoreFileName);
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_FALSE(s.platform.ScreenShows("Post a AutoMessage"));
+  EXPECT_LT(s.platform.Now(), 5000);
+}
+
+}  // namespace
+}  // namespace brim::test

@@ -1,0 +1,69 @@
+// The sysop's bottom rows: the status bar and the macro bar, as drawn at the board.
+
+#include <gtest/gtest.h>
+
+#include "shared/cp437.h"
+#include "support/scenario.h"
+
+namespace brim::test {
+namespace {
+
+const std::string kBar(1, cp437::kLightVertical);
+
+std::string Pad(std::string text, size_t width) {
+  text.resize(width, ' ');
+  return text;
+}
+
+struct Bars {
+  std::string top, bottom;
+};
+
+Bars BarsAtQuestion(DoorScenario& s, std::vector<Key> keys) {
+  Bars bars;
+  s.platform.WhenScreenShows("Post a AutoMessage", [&, keys](FakePlatform& p) {
+    for (const auto& key : keys) p.keyboard.keys.push_back(key);
+    p.CallAt(p.Now() + 1, [&](FakePlatform& p) {
+      bars = {p.screen.RowText(24), p.screen.RowText(25)};
+      p.keyboard.keys.push_back("N");
+    });
+  });
+  s.Run();
+  return bars;
+}
+
+TEST(StatusBar, BoardLayoutForALocalVisitWithoutACaller) {
+  DoorScenario s;
+  Bars bars = BarsAtQuestion(s, {});
+  EXPECT_EQ(bars.top, Pad(" User: UNKNOWN", 29) + " " + kBar + " BRIMQUILL 1.O   (Mem 123456) " +
+                          kBar + " Secs Used:     0 ");
+  EXPECT_EQ(bars.bottom, Pad(" Access Level: UNKNOWN", 29) + " " + kBar +
+                             " [HOME] = Sysop Keys  (LOCAL) " + kBar + " Secs Left:   300 ");
+  EXPECT_EQ(s.platform.screen.At(24, 8), (Cell{'U', 16, 7}));  // UNKNOWN blinks
+  EXPECT_EQ(s.platform.screen.At(24, 1), (Cell{' ', 0, 7}));
+}
+
+TEST(StatusBar, HomeSwitchesToTheMacroBarAndBack) {
+  DoorScenario s;
+  Bars macro = BarsAtQuestion(s, {ExtendedKey(scan::kHome)});
+  EXPECT_EQ(macro.top, Pad("  F10 = Add 60 Seconds   " + kBar + " F12 = Kill ALL Posted Messages", 60) +
+                           " " + kBar + " Secs Used:     0 ");
+  EXPECT_EQ(macro.bottom, Pad("  F11 = Kill User's Time " + kBar + " [HOME] = Status Bar", 53) +
+                              "(LOCAL) " + kBar + " Secs Left:   300 ");
+  DoorScenario again;
+  Bars back = BarsAtQuestion(again, {ExtendedKey(scan::kHome), ExtendedKey(scan::kHome)});
+  EXPECT_NE(back.top.find("(Mem 123456)"), std::string::npos);
+}
+
+TEST(StatusBar, CountersBlinkWhenNoTimeIsLeft) {
+  DoorScenario s;
+  s.platform.WhenScreenShows("Post a AutoMessage", [](FakePlatform& p) {
+    p.keyboard.keys.push_back(ExtendedKey(scan::kF11));
+  });
+  s.Run();
+  EXPECT_EQ(s.platform.screen.At(24, 79).fg, 16);
+  EXPECT_EQ(s.platform.screen.RowText(24).substr(73), "   300 ");
+}
+
+}  // namespace
+}  // namespace brim::test
