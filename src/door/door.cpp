@@ -38,6 +38,8 @@ Stage Door::Dispatch(Stage stage) {
       return Startup();
     case Stage::Board:
       return ShowBoard();
+    case Stage::Chat:
+      return SysopChat();
     case Stage::EndSession:
       return EndSession();
     case Stage::ExitWait:

@@ -152,6 +152,12 @@ class Door {
   // --- board/post.cpp
   void ResetPost();
 
+  // --- board/chat.cpp
+  Stage SysopChat();
+  void StartChat();
+  void ChatKey(const Key& key);
+  int ChatColor(int index) const;  // 1 local, 2 remote
+
   // --- helpers
   double Rnd();
   void Seed();
@@ -180,6 +186,8 @@ class Door {
   bool carrierEvents_ = true;  // off only around the writes of a post
   bool portOpen_ = false;
   bool trapped_ = false;
+  int chatColor_ = 15;
+  bool lineTyped_ = false;
 };
 
 }  // namespace brim
