@@ -30,25 +30,42 @@ std::string Utf8(char32_t code) {
   return out;
 }
 
-std::string Readable(unsigned char byte) {
-  if (byte >= 32 && byte < 127 && byte != '\\') return std::string(1, static_cast<char>(byte));
-  if (byte == '\\') return "\\\\";
-  if (byte == 27) return "\\e";
-  if (byte == '\r') return "\\r";
-  if (byte == '\n') return "\\n\n";
-  for (const Glyph& glyph : kGlyphs) {
-    if (glyph.byte == byte) return Utf8(glyph.unicode);
-  }
+std::string Hex(unsigned char byte) {
   char hex[8];
   std::snprintf(hex, sizeof hex, "\\x%02X", byte);
   return hex;
+}
+
+// A cell of the screen: a drawing character, printable ASCII, or its code.
+std::string ReadableCell(unsigned char byte) {
+  for (const Glyph& glyph : kGlyphs) {
+    if (glyph.byte == byte) return Utf8(glyph.unicode);
+  }
+  if (byte >= 32 && byte < 127) return std::string(1, static_cast<char>(byte));
+  return Hex(byte);
+}
+
+// A byte sent to the caller: as a cell, with the escapes of a stream.
+std::string ReadableByte(unsigned char byte) {
+  switch (byte) {
+    case '\\':
+      return "\\\\";
+    case 27:
+      return "\\e";
+    case '\r':
+      return "\\r";
+    case '\n':
+      return "\\n\n";
+    default:
+      return ReadableCell(byte);
+  }
 }
 
 }  // namespace
 
 std::string ReadableBytes(std::string_view bytes) {
   std::string out;
-  for (char ch : bytes) out += Readable(static_cast<unsigned char>(ch));
+  for (char ch : bytes) out += ReadableByte(static_cast<unsigned char>(ch));
   if (!out.empty() && out.back() != '\n') out += '\n';
   return out;
 }
@@ -62,7 +79,7 @@ std::string ReadableScreen(const LocalScreen& screen, int firstRow, int lastRow)
     std::string cells, colors;
     for (int col = 1; col <= last; ++col) {
       const Cell& cell = screen.At(row, col);
-      cells += cell.ch == '\n' ? std::string("\\n") : Readable(static_cast<unsigned char>(cell.ch));
+      cells += ReadableCell(static_cast<unsigned char>(cell.ch));
       colors += cell.ch == ' ' ? '.' : kDigits[cell.fg & 31];
     }
     char label[8];

@@ -18,8 +18,9 @@ namespace brim::test {
 // forms, ESC as "\e", a backslash as "\\", any other byte as "\xNN"; a line break after LF.
 std::string ReadableBytes(std::string_view bytes);
 
-// Rows of the local screen: per row its cells up to the last non-blank, then a line with the
-// foreground of each non-blank cell (0-9 and a-v for 10-31, "." under a blank).
+// Rows of the local screen: per row its cells up to the last non-blank (drawing characters as
+// in ReadableBytes, a backslash as itself), then a line with the foreground of each cell (0-9
+// and a-v for 10-31, "." under a blank).
 std::string ReadableScreen(const LocalScreen& screen, int firstRow, int lastRow);
 
 #ifdef BRIM_SOURCE_DIR
@@ -30,7 +31,8 @@ inline void ExpectGolden(const std::string& name, const std::string& actual) {
     WriteBytes(file, actual);
     return;
   }
-  ASSERT_TRUE(std::filesystem::exists(file)) << file << " is missing; run with BRIM_UPDATE_GOLDEN=1";
+  ASSERT_TRUE(std::filesystem::exists(file))
+      << file << " is missing; run with BRIM_UPDATE_GOLDEN=1";
   EXPECT_EQ(ReadBytes(file), actual) << "differs from " << file;
 }
 #endif

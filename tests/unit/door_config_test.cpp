@@ -36,8 +36,8 @@ TEST(DoorConfig, MaximumTimeIsWholeAbsoluteAndWithinLimits) {
     const char* line;
     double maxTime;
   } cases[] = {
-      {"ms:50", 120},   {"MS:0", 120},       {"MS:-500", 500},    {"MS:99999", 60000},
-      {"MS:450.9", 450}, {"MS:-450.5", 451}, {"MS:abc", 120},     {"TS:x", 300},
+      {"ms:50", 120},    {"MS:0", 120},      {"MS:-500", 500}, {"MS:99999", 60000},
+      {"MS:450.9", 450}, {"MS:-450.5", 451}, {"MS:abc", 120},  {"TS:x", 300},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadConfig(std::string(c.line) + "\r\n").MaxTime, c.maxTime) << c.line;
@@ -62,7 +62,7 @@ TEST(DoorConfig, ColoursOutsideOneToFifteenTakeTheirDefault) {
 
 TEST(DoorConfig, TextKeys) {
   DoorSettings s = ReadConfig(
-      "TS:\r\n"                 // 3 characters: skipped
+      "TS:\r\n"  // 3 characters: skipped
       "  ts:  Hello there  \r\n"
       "F0:zero\r\nF10:ten\r\nF9:Hello\r\nf1:one\r\n"
       "SY:Sysop here\r\n"

@@ -53,8 +53,8 @@ TEST(DropFile, NamesAreShortenedToTwentyOneCharacters) {
 }
 
 TEST(DropFile, NumbersAndPort) {
-  CallerInfo c = Caller({"", "BBS", "SYS", "OP", "COM12", "2400 BAUD,N,8,1", "0", "A", "B",
-                         "Town", "1", "00050", "0045"});
+  CallerInfo c = Caller({"", "BBS", "SYS", "OP", "COM12", "2400 BAUD,N,8,1", "0", "A", "B", "Town",
+                         "1", "00050", "0045"});
   EXPECT_EQ(c.AccessLevel, "50");
   EXPECT_EQ(c.DropLines[11], "50");
   EXPECT_EQ(c.MinutesLeft, "45");

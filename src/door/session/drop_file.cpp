@@ -24,9 +24,8 @@ struct RateRow {
   const char* detail;
 };
 constexpr RateRow kRateTable[] = {
-    {300, "1200", "1"},    {1200, "2400", "1"},   {2400, "4800", "2"},
-    {4800, "9600", "2"},   {9600, "19200", "2"},  {19200, "38400", "3"},
-    {38400, "57600", "3"}, {57600, "115200", "3"},
+    {300, "1200", "1"},   {1200, "2400", "1"},   {2400, "4800", "2"},   {4800, "9600", "2"},
+    {9600, "19200", "2"}, {19200, "38400", "3"}, {38400, "57600", "3"}, {57600, "115200", "3"},
 };
 
 constexpr size_t kFirstNameMost = 19;    // a longer first name is cut and ends in "."
@@ -56,9 +55,9 @@ std::string DropFileCandidate(int k) {
 
 fs::path OldNameBeside(const fs::path& dropFile) {
   std::string extension = dropFile.extension().string();
-  bool lower = !extension.empty() && std::all_of(extension.begin() + 1, extension.end(), [](char c) {
-    return std::islower(static_cast<unsigned char>(c));
-  });
+  bool lower = !extension.empty() &&
+               std::all_of(extension.begin() + 1, extension.end(),
+                           [](char c) { return std::islower(static_cast<unsigned char>(c)); });
   fs::path old = dropFile;
   old.replace_extension(lower ? ".old" : ".OLD");
   return old;
@@ -184,9 +183,9 @@ void Door::ShowLocalLogonNote() {
   screen.SetForeground(11);
   screen.Write(std::string(1, cp437::kSquareMark));
   screen.SetForeground(15);
-  screen.WriteLine(" Baud Rate:" + NumberText(caller_.ConnectSpeed) + "  Com Port:" +
-                   NumberText(caller_.PortNumber) + "  (Local Viewing Only) (Detail Level: " +
-                   digit + " of 3)");
+  screen.WriteLine(" Baud Rate:" + NumberText(caller_.ConnectSpeed) +
+                   "  Com Port:" + NumberText(caller_.PortNumber) +
+                   "  (Local Viewing Only) (Detail Level: " + digit + " of 3)");
   // The separator is drawn in colour whatever the caller's graphics mode.
   const std::string graphics = caller_.GraphicsMode;
   caller_.GraphicsMode = "1";

@@ -100,9 +100,9 @@ class OptionReader {
     if (address.size() >= 2 && address.front() == '[' && address.back() == ']') {
       address = address.substr(1, address.size() - 2);
     }
-    auto port = colon == std::string::npos ? std::nullopt
-                                           : DecimalIn(std::string_view(value).substr(colon + 1),
-                                                       1, 65535);
+    auto port = colon == std::string::npos
+                    ? std::nullopt
+                    : DecimalIn(std::string_view(value).substr(colon + 1), 1, 65535);
     if (address.empty() || !port) {
       return Fail("--listen takes ADDRESS:PORT, e.g. 127.0.0.1:2323");
     }
@@ -135,8 +135,8 @@ CommandOptions ParseCommandOptions(const std::vector<std::string>& args) {
       continue;
     }
     const size_t equals = arg.find('=');
-    const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos
-                                                                       : equals - 2);
+    const std::string name =
+        arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
     std::optional<std::string> value;
     if (equals != std::string::npos) {
       value = arg.substr(equals + 1);

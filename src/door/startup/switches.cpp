@@ -7,8 +7,8 @@
 
 namespace brim {
 
-const std::array<const char*, 4> kHandshakeNames{
-    "(No HandShaking)", "(XON/XOFF)", "(CTS/RTS)", "(XON/XOFF and CTS/RTS)"};
+const std::array<const char*, 4> kHandshakeNames{"(No HandShaking)", "(XON/XOFF)", "(CTS/RTS)",
+                                                 "(XON/XOFF and CTS/RTS)"};
 const std::array<const char*, 4> kScanCategoryNames{"Cussing", "Name Calling", "Advertising",
                                                     "Illegal Posts"};
 
@@ -19,7 +19,9 @@ static_assert(kSwitchDelimiters.size() == 31);
 constexpr int kAlarmRounds = 5, kAlarmPairs = 4;
 constexpr double kAlarmToneTicks = 0.5, kAlarmPauseTicks = 12;
 
-bool IsDigitIn(char ch, char first, char last) { return ch >= first && ch <= last; }
+bool IsDigitIn(char ch, char first, char last) {
+  return ch >= first && ch <= last;
+}
 
 // The digit of "D"+d or "DETAIL"+d, d 0-3, or 0 when the word is neither.
 char DetailDigit(std::string_view word) {
@@ -49,9 +51,9 @@ class SwitchReader {
     }
     if (word.front() == 'H' && IsDigitIn(word.back(), '1', '3') && s_.Handshake == 0) {
       s_.Handshake = word.back() - '0';
-      Confirm(std::string(" HandShaking Set to ") + word.back() + " " +
-                  kHandshakeNames[s_.Handshake],
-              word);
+      Confirm(
+          std::string(" HandShaking Set to ") + word.back() + " " + kHandshakeNames[s_.Handshake],
+          word);
     }
     if ((word == "KEEP" || word == "K") && !s_.KeepDropFile) {
       s_.KeepDropFile = true;

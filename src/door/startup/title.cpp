@@ -20,7 +20,9 @@ constexpr const char* kLineEnd = "\r\n";
 constexpr int kRuleWidth = 78, kRuleBeforeVersion = 69, kRuleAfterVersion = 3;
 constexpr double kLeastDelay = 3, kMostDelay = 10;
 
-std::string Rule(int width) { return std::string(width, cp437::kDoubleHorizontal); }
+std::string Rule(int width) {
+  return std::string(width, cp437::kDoubleHorizontal);
+}
 
 }  // namespace
 

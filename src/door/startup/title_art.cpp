@@ -54,7 +54,9 @@ std::string LineTitleRow(int row) {
   return Cells(kLineRows[row - 1]);
 }
 
-int LineTitleColumn(int row) { return row <= 3 ? 8 : 7; }
+int LineTitleColumn(int row) {
+  return row <= 3 ? 8 : 7;
+}
 
 std::string WithCursorSkips(std::string_view cells) {
   std::string out;
