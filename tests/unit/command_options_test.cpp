@@ -66,6 +66,7 @@ TEST(CommandOptions, MalformedOptionsAreOneLineErrors) {
       {"--help=yes"},
       {"--dropfile=a", "--dropfile=b"},
       {"--bogus", "--help"},
+      {"--no-sou\n]"},
   };
   for (const auto& args : cases) {
     CommandOptions o = ParseCommandOptions(args);

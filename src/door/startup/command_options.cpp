@@ -68,7 +68,12 @@ class OptionReader {
   }
 
  private:
+  // The message holds what was typed; control characters are shown as "?" so it stays one
+  // line on the terminal.
   bool Fail(std::string message) {
+    for (char& ch : message) {
+      if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = '?';
+    }
     o_.action = Options::Action::kError;
     o_.error = std::move(message);
     return false;
