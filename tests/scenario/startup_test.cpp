@@ -72,22 +72,27 @@ TEST(StartupSwitches, ConfigurationSwitchesComeFirstAndTagsEndInColumn76) {
   EXPECT_TRUE(v.door->Settings().AnonymousMode);
 }
 
-TEST(StartupSwitches, OnlyTheFirstAlarmIsQueuedInTheBackground) {
-  Visit v;
-  EXPECT_EQ(v.Run("/A1 /A2"), 0);
-  std::vector<ToneRecord> alarm(v.platform.sound.tones.begin(),
-                                v.platform.sound.tones.begin() + 45);
-  std::vector<ToneRecord> expected;
-  for (int round = 0; round < 5; ++round) {
-    for (int pair = 0; pair < 4; ++pair) {
-      expected.push_back({1000, 0.5, true});
-      expected.push_back({500, 0.5, true});
+TEST(StartupSwitches, TheFirstAlarmIsQueuedToPlayWhileStartUpGoesOn) {
+  struct Case {
+    const char* tail;
+    int high, low;
+  } cases[] = {{"/A1 /A2", 1000, 500}, {"/ALARM2", 2000, 1000}};
+  for (const Case& c : cases) {
+    Visit v;
+    EXPECT_EQ(v.Run(c.tail), 0);
+    std::vector<ToneRecord> expected;
+    for (int round = 0; round < 5; ++round) {
+      for (int pair = 0; pair < 4; ++pair) {
+        expected.push_back({c.high, 0.5, true});
+        expected.push_back({c.low, 0.5, true});
+      }
+      expected.push_back({0, 12, true});
     }
-    expected.push_back({0, 12, true});
+    EXPECT_EQ(v.platform.sound.tones, expected) << c.tail;
+    EXPECT_EQ(RowShowing(v.atCountdown, "Automatic ALARM"), 7);
+    // The board is up before the alarm's 80 ticks have played.
+    EXPECT_LT(v.boardShown, 80 / 18.2 * 1000);
   }
-  EXPECT_EQ(alarm, expected);
-  EXPECT_EQ(v.door->Settings().AlarmLevel, 1);
-  EXPECT_EQ(RowShowing(v.atCountdown, "Automatic ALARM"), 7);
 }
 
 TEST(StartupDropFile, SearchFindsTheOnlyFileAfterRemovingAnEmptyOne) {
@@ -289,6 +294,15 @@ TEST(StartupCountdown, DiamondsOnePerSecond) {
     // The board's own pause of 0.3 seconds follows the countdown.
     EXPECT_EQ(v.boardShown - v.countdownShown, c.diamonds * 1000 + 290) << c.config;
   }
+}
+
+TEST(StartupCountdown, AHangUpDuringTheCountdownEndsItAtTheNextSecond) {
+  Visit v;
+  v.Write("DORINFO1.DEF", DropLines{}.Bytes());
+  v.platform.WhenScreenShows("[Delaying]", [](FakePlatform& p) { p.HangupAt(p.Now() + 1500); });
+  EXPECT_EQ(v.Run(), 0);
+  EXPECT_TRUE(v.platform.ScreenShows("Loss of Carrier has been detected."));
+  EXPECT_EQ(v.boardShown, -1);
 }
 
 TEST(StartupCountdown, SquaresReplaceTheDiamonds) {

@@ -152,6 +152,8 @@ void Door::StartupCountdown() {
   screen.MoveToColumn(first);
   for (int i = 0; i < count; ++i) {
     Delay(1);
+    // A caller who hangs up meanwhile is noticed here, not after the whole countdown.
+    CheckCarrier();
     screen.Write(std::string(1, cp437::kSquareMark));
   }
 }
