@@ -44,6 +44,8 @@ Stage Door::Dispatch(Stage stage) {
       return EndSession();
     case Stage::ExitWait:
       return ExitWait();
+    case Stage::Help:
+      return ShowHelpScreen();
     default:
       // A stage that is not built yet ends the visit as a plain exit would.
       return Stage::ExitWait;

@@ -30,6 +30,7 @@ enum class Stage {
   Chat,        // the sysop breaks in
   EndSession,  // the end word, then the exit wait
   ExitWait,    // the exit wait alone: where the error trap continues
+  Help,        // the help screen, asked for by a switch; the program ends after it
   Exit,
 };
 
@@ -37,6 +38,9 @@ enum class Stage {
 struct DoorOptions {
   std::string commandTail;  // the switches, upper case
   WorkDir dir{"."};
+  // The drop file the BBS names; empty: the door searches its working directory. A relative
+  // path counts from the working directory.
+  std::string dropFilePath = {};
 };
 
 // Raised by the link wrapper when the caller is gone while carrier events are on.
@@ -157,6 +161,26 @@ class Door {
   void StartChat();
   void ChatKey(const Key& key);
   int ChatColor(int index) const;  // 1 local, 2 remote
+
+  // --- serving a real caller: settings, switches, drop file, title, help screen
+  // startup/door_config.cpp
+  void ReadDoorConfig();
+  void ApplyConfigDefaults();
+  // startup/switches.cpp: true when the help screen was asked for.
+  bool ParseSwitches(std::string_view switches);
+  void PlayAlarm(int level);
+  // session/drop_file.cpp
+  void FindDropFile();
+  void ReadDropFile();
+  void ShowLocalLogonNote();
+  // startup/title.cpp
+  void ShowLocalTitle();
+  void OpenCallerPort();
+  void SendRemoteTitle();
+  void StartupCountdown();
+  // board/help_screen.cpp
+  Stage ShowHelpScreen();
+  void KeyPrompt(std::string_view keys, std::string_view message);
 
   // --- helpers
   double Rnd();

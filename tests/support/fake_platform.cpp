@@ -105,6 +105,22 @@ void FakePlatform::WhenScreenShows(std::string text, std::function<void(FakePlat
   reactions_.push_back({std::move(text), std::move(action)});
 }
 
+void FakePlatform::Watch(std::string text, std::function<void(FakePlatform&)> action) {
+  watchers_.push_back({std::move(text), std::move(action)});
+}
+
+void FakePlatform::RunWatchers() {
+  for (size_t i = 0; i < watchers_.size();) {
+    if (ScreenShows(watchers_[i].text)) {
+      auto action = std::move(watchers_[i].action);
+      watchers_.erase(watchers_.begin() + static_cast<long>(i));
+      action(*this);
+    } else {
+      ++i;
+    }
+  }
+}
+
 void FakePlatform::OnScreenKeys(std::string text, std::vector<Key> keys) {
   WhenScreenShows(std::move(text), [keys](FakePlatform& p) {
     for (const auto& key : keys) p.keyboard.keys.push_back(key);
@@ -158,6 +174,7 @@ void FakePlatform::Wait(MonoMs deadline, unsigned wake) {
   link.Flush();
   // The screen only changes between waits, so at most one reaction fires per wait.
   Deliver();
+  RunWatchers();
   RunReactions();
   for (;;) {
     Deliver();

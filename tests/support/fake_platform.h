@@ -90,6 +90,9 @@ class FakePlatform final : public Platform {
   // A reaction: the first Wait at which the screen shows text runs action once. Reactions form
   // a script: each waits for the one before it to have run, and one runs per Wait.
   void WhenScreenShows(std::string text, std::function<void(FakePlatform&)> action);
+  // A watcher: runs action once, at the first Wait at which the screen shows text, whatever
+  // the other watchers and reactions are doing.
+  void Watch(std::string text, std::function<void(FakePlatform&)> action);
   // Types keys as soon as the screen shows text.
   void OnScreenKeys(std::string text, std::vector<Key> keys);
 
@@ -139,6 +142,8 @@ class FakePlatform final : public Platform {
   long long startMs_ = 0;      // the start, in ms since 1970-01-01 00:00 (no time zones)
   std::vector<Event> events_;  // kept sorted by time
   std::vector<Reaction> reactions_;
+  std::vector<Reaction> watchers_;
+  void RunWatchers();
   bool lastCarrier_ = true, lastSignal_ = false;
 };
 

@@ -26,12 +26,26 @@ Stage Door::Startup() {
   Seed();
   screen.MoveTo(1, 1);
   screen.ShowCursor(false);
-  settings_.MaxTime = settings_.MaxTime == 0 ? 300 : settings_.MaxTime;
+  ReadDoorConfig();
+  ApplyConfigDefaults();
   screen.MoveTo(1, 1);
+  screen.ShowCursor(false);
+  ShowLocalTitle();
   DrawLine();
+  if (!options_.commandTail.empty() || !settings_.CommandLine.empty()) {
+    platform_.Speaker().SetBackground(true);
+    if (ParseSwitches(settings_.CommandLine + " " + options_.commandTail)) return Stage::Help;
+  }
   boardShowCount_ = settings_.AnonymousMode ? 8 : 5;
-  caller_.SessionMode = "LOCAL";
-  ShowLocalViewingNote();
+
+  if (!IsLocal()) FindDropFile();
+  if (IsLocal()) {
+    ShowLocalViewingNote();
+  } else {
+    ReadDropFile();
+    if (!IsLocal()) OpenCallerPort();
+  }
+  StartupCountdown();
   EnterBoardPause();
   return Stage::Board;
 }

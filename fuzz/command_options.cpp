@@ -1,0 +1,29 @@
+// The command line: arguments separated by NUL bytes. Every outcome is a run, help, version
+// or a one-line error.
+
+#include "door/startup/command_options.h"
+
+#include <string>
+#include <vector>
+
+#include "fuzz_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using brim::fuzz::Check;
+  std::vector<std::string> args(1);
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      args.emplace_back();
+    } else {
+      args.back() += static_cast<char>(data[i]);
+    }
+  }
+  const brim::CommandOptions o = brim::ParseCommandOptions(args);
+  using Action = brim::CommandOptions::Action;
+  Check((o.action == Action::kError) == !o.error.empty());
+  Check(o.error.find('\n') == std::string::npos);
+  if (o.action != Action::kError && o.transport == brim::CommandOptions::Transport::kListen) {
+    Check(o.listenPort > 0 && !o.listenAddress.empty());
+  }
+  return 0;
+}

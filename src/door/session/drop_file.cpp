@@ -1,0 +1,197 @@
+// The drop file: the search under its 33 names, reading and renaming it, and the caller's
+// line settings.
+
+#include "door/session/drop_file.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "door/door.h"
+#include "shared/cp437.h"
+#include "shared/files.h"
+#include "shared/text.h"
+
+namespace brim {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each row: the connect speeds above lowest are served at portSpeed, with this detail level.
+struct RateRow {
+  double lowest;
+  const char* portSpeed;
+  const char* detail;
+};
+constexpr RateRow kRateTable[] = {
+    {300, "1200", "1"},   {1200, "2400", "1"},   {2400, "4800", "2"},   {4800, "9600", "2"},
+    {9600, "19200", "2"}, {19200, "38400", "3"}, {38400, "57600", "3"}, {57600, "115200", "3"},
+};
+
+constexpr size_t kFirstNameMost = 19;    // a longer first name is cut and ends in "."
+constexpr size_t kNamesMost = 20;        // both names together, without the blank
+constexpr size_t kAccessLevelMost = 14;  // characters kept of the access level
+constexpr size_t kPortDigitsMost = 3;
+// The most cells a path takes in a start-up note; a longer one shows its end.
+constexpr int kShownPathRoom = 58;
+
+// A line's number as text, without the leading blank: "00050" gives "50", "" gives "0".
+std::string NumberLine(std::string_view line) {
+  return TrimLeadingBlanks(NumberText(ValueOf(line)));
+}
+
+// The text shown for a path in a note with room cells left on its row.
+std::string Shown(std::string_view path, int room) {
+  if (room < 4 || static_cast<int>(path.size()) <= room) return std::string(path);
+  return "..." + Right(path, static_cast<size_t>(room - 3));
+}
+
+}  // namespace
+
+std::string DropFileCandidate(int k) {
+  const std::string digits = IntegerText(k);
+  return Left("DORINFO", 8 - digits.size()) + digits + ".DEF";
+}
+
+fs::path OldNameBeside(const fs::path& dropFile) {
+  std::string extension = dropFile.extension().string();
+  bool lower = !extension.empty() &&
+               std::all_of(extension.begin() + 1, extension.end(),
+                           [](char c) { return std::islower(static_cast<unsigned char>(c)); });
+  fs::path old = dropFile;
+  old.replace_extension(lower ? ".old" : ".OLD");
+  return old;
+}
+
+std::array<std::string, 13> ReadDropLines(const fs::path& file) {
+  std::array<std::string, 13> lines{};
+  size_t index = 1;
+  for (std::string& line : ReadLines(file, kDropFileLines, kDropLineBytes)) {
+    CleanText(line);
+    lines[index++] = std::move(line);
+  }
+  return lines;
+}
+
+int PortNumberOf(std::string_view portLine) {
+  size_t digits = 0;
+  while (digits < portLine.size() &&
+         std::isdigit(static_cast<unsigned char>(portLine[portLine.size() - 1 - digits]))) {
+    ++digits;
+  }
+  if (digits == 0 || digits > kPortDigitsMost) return 0;
+  return static_cast<int>(ValueOf(Right(portLine, digits)));
+}
+
+void TakeCallerLines(CallerInfo& c) {
+  auto& lines = c.DropLines;
+  c.FullFirstName = lines[7];
+  c.FullLastName = lines[8];
+  if (!lines[8].empty() && lines[7].size() + lines[8].size() > kNamesMost) {
+    if (lines[7].size() > kFirstNameMost) lines[7] = Left(lines[7], kFirstNameMost) + ".";
+    lines[8] = Left(lines[8], kNamesMost + 1 - lines[7].size());
+  }
+  c.FirstName = lines[7];
+  c.LastName = lines[8];
+  c.Location = lines[9];
+  c.GraphicsMode = lines[10];
+  lines[11] = NumberLine(lines[11]);
+  c.AccessLevel = Left(lines[11], kAccessLevelMost);
+  lines[12] = NumberLine(lines[12]);
+  c.MinutesLeft = lines[12];
+  c.ConnectSpeed = ValueOf(lines[5]);
+  c.PortNumber = PortNumberOf(lines[4]);
+}
+
+void DeriveLineSettings(CallerInfo& c, const std::string& detailSwitch) {
+  c.PortSpeed = "300";
+  std::string detail = "0";
+  for (const RateRow& row : kRateTable) {
+    if (row.lowest < c.ConnectSpeed) {
+      c.PortSpeed = row.portSpeed;
+      detail = row.detail;
+    }
+  }
+  c.DetailLevel = detailSwitch.empty() ? detail : detailSwitch;
+  const std::string& speedLine = c.DropLines[5];
+  c.WordLength = static_cast<int>(ValueOf(Right(speedLine, 3)));
+  if (c.WordLength != 7 && c.WordLength != 8) c.WordLength = 8;
+  const std::string lastFive = Upper(Right(speedLine, 5));
+  const char parity = lastFive.empty() ? '\0' : lastFive.front();
+  c.Parity = parity == 'E' ? 2 : parity == 'O' ? 1 : 0;
+  c.ParityName = parity == 'E' ? "Even" : parity == 'O' ? "Odd" : parity == 'N' ? "None" : "";
+  c.StopBits = static_cast<int>(ValueOf(Right(speedLine, 1)));
+  // A speed line without its line parameters must not open the port with 0 stop bits.
+  if (c.StopBits != 1 && c.StopBits != 2) c.StopBits = 1;
+  c.SessionMode = "REMOTE";
+}
+
+void Door::FindDropFile() {
+  LocalScreen& screen = Screen();
+  const bool keep = settings_.KeepDropFile;
+  auto found = [&](const std::string& name) {
+    caller_.DropFileName = name;
+    caller_.OldFileName = keep ? std::string() : OldNameBeside(name).string();
+    screen.NewLine();
+  };
+  if (!options_.dropFilePath.empty()) {
+    const std::string& name = options_.dropFilePath;
+    LocalSearchNote(Shown(name, kShownPathRoom));
+    if (ProbeFile(options_.dir, options_.dir.Root() / name)) return found(name);
+  } else {
+    LocalSearchNote("DORINFO-.DEF");
+    const int row = screen.Row(), col = screen.Col() - 12;
+    for (int k = 0; k < kDropFileNames; ++k) {
+      const std::string name = DropFileCandidate(k);
+      screen.MoveTo(row, col);
+      screen.SetForeground(10);
+      screen.Write(name);
+      if (ProbeFile(options_.dir, options_.dir / name)) return found(name);
+    }
+  }
+  screen.NewLine();
+  caller_.SessionMode = "LOCAL";
+  screen.SetForeground(28);
+  screen.Write(std::string(1, cp437::kSquareMark));
+  screen.SetForeground(15);
+  screen.WriteLine(" NEW DORINFO_.DEF File NOT Found...");
+}
+
+void Door::ReadDropFile() {
+  const fs::path file = options_.dir.Root() / caller_.DropFileName;
+  LocalNote(" Reading " + Shown(caller_.DropFileName, kShownPathRoom) + "...");
+  Screen().NewLine();
+  caller_.DropLines = ReadDropLines(file);
+  if (!settings_.KeepDropFile) {
+    const fs::path old = options_.dir.Root() / caller_.OldFileName;
+    // The rename replaces an older ".OLD" file in one step.
+    if (old != file) RenameFile(file, old);
+  }
+  TakeCallerLines(caller_);
+  LocalField("Full Name", caller_.FullFirstName + " " + caller_.FullLastName);
+  LocalField("Location", caller_.Location);
+  LocalField("Supports ANSI", caller_.GraphicsMode == "1" ? "Yes" : "No");
+  LocalField("Access Level", caller_.DropLines[11]);
+  LocalField("Mins Left", caller_.DropLines[12]);
+  if (caller_.ConnectSpeed == 0) ShowLocalLogonNote();
+}
+
+void Door::ShowLocalLogonNote() {
+  LocalScreen& screen = Screen();
+  const std::string& digit =
+      settings_.DetailSwitch.empty() ? caller_.DetailLevel : settings_.DetailSwitch;
+  screen.SetForeground(11);
+  screen.Write(std::string(1, cp437::kSquareMark));
+  screen.SetForeground(15);
+  screen.WriteLine(" Baud Rate:" + NumberText(caller_.ConnectSpeed) +
+                   "  Com Port:" + NumberText(caller_.PortNumber) +
+                   "  (Local Viewing Only) (Detail Level: " + digit + " of 3)");
+  // The separator is drawn in colour whatever the caller's graphics mode.
+  const std::string graphics = caller_.GraphicsMode;
+  caller_.GraphicsMode = "1";
+  DrawLineParts();
+  caller_.GraphicsMode = graphics;
+  caller_.SessionMode = "LOCAL";
+}
+
+}  // namespace brim

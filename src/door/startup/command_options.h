@@ -1,0 +1,48 @@
+#pragma once
+// The door's command line. Long options ("--name=value" or "--name value") choose how the
+// caller is reached and are taken out first; every other argument belongs to the command
+// tail of switches. Pure: the program's main acts on the result.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace brim {
+
+struct CommandOptions {
+  enum class Action {
+    kRun,
+    kHelp,     // print UsageText() on standard output, exit 0
+    kVersion,  // print VersionLine() on standard output, exit 0
+    kError,    // print "brimquil: " + error on standard error, exit 2, before anything else
+  };
+  enum class Transport {
+    kDropFile,  // no --comm: LOCAL, or the serial port the drop file names (COMn)
+    kStdio,     // --comm=stdio
+    kSocket,    // --comm=socket:N, an inherited connected TCP socket
+    kDevice,    // --comm=DEVICE, a serial device or a pty
+    kListen,    // --listen=ADDRESS:PORT, one TCP connection accepted
+  };
+
+  Action action = Action::kRun;
+  std::string error;  // one line, for kError
+
+  Transport transport = Transport::kDropFile;
+  int socketFd = -1;          // kSocket
+  std::string device;         // kDevice
+  std::string listenAddress;  // kListen, without the brackets of an IPv6 address
+  uint16_t listenPort = 0;    // kListen
+  bool telnet = true;         // the telnet protocol on kSocket and kListen; --no-telnet
+  bool sound = true;          // --no-sound silences every tone
+  std::string dropFilePath;   // --dropfile=PATH; empty: search the working directory
+  // The other arguments joined by blanks, leading blanks removed, in upper case.
+  std::string commandTail;
+};
+
+// args excludes the program's name.
+CommandOptions ParseCommandOptions(const std::vector<std::string>& args);
+
+std::string UsageText();
+std::string VersionLine();
+
+}  // namespace brim

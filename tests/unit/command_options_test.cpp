@@ -1,0 +1,80 @@
+// The door's command line: long options out first, the rest is the command tail.
+
+#include "door/startup/command_options.h"
+
+#include <gtest/gtest.h>
+
+namespace brim {
+namespace {
+
+using Action = CommandOptions::Action;
+using Transport = CommandOptions::Transport;
+
+TEST(CommandOptions, LongOptionsAreTakenOutOfTheTail) {
+  CommandOptions o = ParseCommandOptions(
+      {"  /l", "--comm=socket:5", "-q", "--dropfile", "node1/DORINFO1.DEF", "--no-telnet", "r2"});
+  EXPECT_EQ(o.action, Action::kRun);
+  EXPECT_EQ(o.transport, Transport::kSocket);
+  EXPECT_EQ(o.socketFd, 5);
+  EXPECT_FALSE(o.telnet);
+  EXPECT_EQ(o.dropFilePath, "node1/DORINFO1.DEF");
+  EXPECT_EQ(o.commandTail, "/L -Q R2");
+}
+
+TEST(CommandOptions, Transports) {
+  CommandOptions o = ParseCommandOptions({"--comm=stdio"});
+  EXPECT_EQ(o.transport, Transport::kStdio);
+  o = ParseCommandOptions({"--comm=/dev/ttyUSB0", "--no-sound"});
+  EXPECT_EQ(o.transport, Transport::kDevice);
+  EXPECT_EQ(o.device, "/dev/ttyUSB0");
+  EXPECT_FALSE(o.sound);
+  o = ParseCommandOptions({"--listen=127.0.0.1:2323"});
+  EXPECT_EQ(o.transport, Transport::kListen);
+  EXPECT_EQ(o.listenAddress, "127.0.0.1");
+  EXPECT_EQ(o.listenPort, 2323);
+  EXPECT_TRUE(o.telnet);
+  o = ParseCommandOptions({"--listen=[::1]:23"});
+  EXPECT_EQ(o.listenAddress, "::1");
+  o = ParseCommandOptions({});
+  EXPECT_EQ(o.transport, Transport::kDropFile);
+  EXPECT_EQ(o.commandTail, "");
+}
+
+TEST(CommandOptions, HelpVersionAndTheEndOfOptions) {
+  EXPECT_EQ(ParseCommandOptions({"/Q", "--help"}).action, Action::kHelp);
+  EXPECT_EQ(ParseCommandOptions({"--version"}).action, Action::kVersion);
+  CommandOptions o = ParseCommandOptions({"--", "--comm=stdio"});
+  EXPECT_EQ(o.transport, Transport::kDropFile);
+  EXPECT_EQ(o.commandTail, "--COMM=STDIO");
+}
+
+TEST(CommandOptions, MalformedOptionsAreOneLineErrors) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"--comm"},
+      {"--comm="},
+      {"--comm=socket:"},
+      {"--comm=socket:x3"},
+      {"--comm=ttyS0"},
+      {"--comm=stdio", "--listen=127.0.0.1:23"},
+      {"--comm=stdio", "--comm=stdio"},
+      {"--listen=2323"},
+      {"--listen=:2323"},
+      {"--listen=127.0.0.1:0"},
+      {"--listen=127.0.0.1:65536"},
+      {"--dropfile="},
+      {"--help=yes"},
+      {"--dropfile=a", "--dropfile=b"},
+      {"--bogus", "--help"},
+      {"--no-sou\n]"},
+  };
+  for (const auto& args : cases) {
+    CommandOptions o = ParseCommandOptions(args);
+    EXPECT_EQ(o.action, Action::kError) << args[0];
+    EXPECT_FALSE(o.error.empty());
+    EXPECT_EQ(o.error.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace brim
