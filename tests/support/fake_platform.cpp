@@ -43,9 +43,13 @@ void FakeLink::Close() {
   closed = true;
 }
 
-Moment FakeClock::Now() { return platform_.WallAt(platform_.Now()); }
+Moment FakeClock::Now() {
+  return platform_.WallAt(platform_.Now());
+}
 
-FakePlatform::FakePlatform() { SetStart(CivilDate{1996, 1, 5}, 12, 0, 0); }
+FakePlatform::FakePlatform() {
+  SetStart(CivilDate{1996, 1, 5}, 12, 0, 0);
+}
 
 void FakePlatform::SetStart(CivilDate date, int hour, int minute, int second, int millisecond) {
   startMs_ = DaysFromCivil(date) * 86400000LL + hour * 3600000LL + minute * 60000LL +

@@ -47,8 +47,8 @@ class FakeLink final : public CallerLink {
 
   bool open = false, carrier = true, everOpened = false, closed = false;
   LineParams params;
-  std::string pending;             // sent, not flushed yet
-  std::string sent;                // everything flushed, in order
+  std::string pending;              // sent, not flushed yet
+  std::string sent;                 // everything flushed, in order
   std::vector<std::string> writes;  // one entry per flush that wrote bytes
   std::deque<uint8_t> received;
 };
@@ -131,7 +131,7 @@ class FakePlatform final : public Platform {
 
   FakeClock clock_{*this};
   MonoMs now_ = 0;
-  long long startMs_ = 0;  // the start, in ms since 1970-01-01 00:00 (no time zones)
+  long long startMs_ = 0;      // the start, in ms since 1970-01-01 00:00 (no time zones)
   std::vector<Event> events_;  // kept sorted by time
   std::vector<Reaction> reactions_;
   bool lastCarrier_ = true, lastSignal_ = false;

@@ -29,7 +29,9 @@ void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 struct DoorScenario {
   DoorScenario();
 
-  void Write(std::string_view name, std::string_view bytes) { WriteBytes(dir.Path() / name, bytes); }
+  void Write(std::string_view name, std::string_view bytes) {
+    WriteBytes(dir.Path() / name, bytes);
+  }
   std::string Read(std::string_view name) const { return ReadBytes(dir.Path() / name); }
   bool Exists(std::string_view name) const { return std::filesystem::exists(dir.Path() / name); }
   // The names of the files in the directory, sorted, without the lock file.
