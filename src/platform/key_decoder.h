@@ -57,7 +57,7 @@ class KeyDecoder {
 
   MonoMs timeout_;
   State state_ = State::kGround;
-  std::string params_;  // parameter bytes of the escape sequence being read
+  std::string params_;       // parameter bytes of the escape sequence being read
   bool metaPrefix_ = false;  // the sequence came after an extra ESC: Alt is held
   int utf8Left_ = 0;
   MonoMs lastByteAt_ = 0;
