@@ -26,7 +26,9 @@ void QueuedSound::Tone(int hertz, double ticks) {
   Queue(hertz, TicksToMs(ticks));
 }
 
-void QueuedSound::Silence(double ticks) { Queue(0, TicksToMs(ticks)); }
+void QueuedSound::Silence(double ticks) {
+  Queue(0, TicksToMs(ticks));
+}
 
 void QueuedSound::Beep() {
   if (!device_) return;

@@ -58,7 +58,7 @@ class QueuedSound final : public Sound {
   ToneDevice* device_;
   bool background_ = false;
   std::deque<Entry> queue_;
-  MonoMs busyUntil_ = 0;  // when the tone now sounding (or the alert, for bells) ends
+  MonoMs busyUntil_ = 0;         // when the tone now sounding (or the alert, for bells) ends
   bool lastForeground_ = false;  // the tone now sounding was queued in the foreground
   bool alertRang_ = false;
 };

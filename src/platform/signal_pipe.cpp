@@ -19,8 +19,8 @@ namespace {
 int pipeFds[2] = {-1, -1};
 volatile sig_atomic_t hangups = 0;
 
-constexpr int kAll[] = {SIGHUP, SIGTERM, SIGWINCH, SIGPIPE, SIGINT, SIGQUIT,
-                        SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kAll[] = {SIGHUP,  SIGTERM, SIGWINCH, SIGPIPE, SIGINT, SIGQUIT,
+                        SIGABRT, SIGSEGV, SIGBUS,   SIGFPE,  SIGILL};
 struct sigaction previous[sizeof kAll / sizeof kAll[0]];
 
 void Notify(char what) {
@@ -42,7 +42,9 @@ void OnHangup(int sig) {
   Notify('h');
 }
 
-void OnResize(int) { Notify('w'); }
+void OnResize(int) {
+  Notify('w');
+}
 
 void Install(int sig, void (*handler)(int), struct sigaction* old) {
   struct sigaction action {};
@@ -92,7 +94,9 @@ SignalPipe::~SignalPipe() {
   pipeFds[0] = pipeFds[1] = -1;
 }
 
-int SignalPipe::Fd() const { return pipeFds[0]; }
+int SignalPipe::Fd() const {
+  return pipeFds[0];
+}
 
 SignalPipe::Arrived SignalPipe::Drain() {
   Arrived arrived;
@@ -107,6 +111,8 @@ SignalPipe::Arrived SignalPipe::Drain() {
   return arrived;
 }
 
-int SignalPipe::Hangups() { return hangups; }
+int SignalPipe::Hangups() {
+  return hangups;
+}
 
 }  // namespace brim

@@ -33,7 +33,9 @@ void RememberTerminal(int modeFd, const termios& saved, int outFd, std::string_v
   armed = 1;
 }
 
-void ForgetTerminal() { armed = 0; }
+void ForgetTerminal() {
+  armed = 0;
+}
 
 void RestoreTerminalNow() {
   if (!armed) return;

@@ -21,7 +21,9 @@ namespace brim {
 
 namespace {
 
-bool Utf8Locale() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
+bool Utf8Locale() {
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
 
 // Wide characters need a UTF-8 character type; the rest of the locale is left alone.
 bool UseUtf8Characters() {
@@ -106,6 +108,8 @@ bool TerminalView::Open(const char* termType) {
     Release();
     return false;
   }
+  // The terminal's own size, even where LINES or COLUMNS say otherwise.
+  Resize();
   raw();
   noecho();
   nonl();
@@ -221,7 +225,9 @@ void TerminalView::Release() {
 
 }  // namespace
 
-std::unique_ptr<ConsoleView> MakeHeadlessView() { return std::make_unique<HeadlessView>(); }
+std::unique_ptr<ConsoleView> MakeHeadlessView() {
+  return std::make_unique<HeadlessView>();
+}
 
 std::unique_ptr<ConsoleView> MakeTerminalView(int inFd, int outFd, const char* termType) {
   auto view = std::make_unique<TerminalView>(inFd, outFd);
