@@ -18,7 +18,7 @@ Key ConsoleKeyboard::ReadKey() {
 }
 
 void ConsoleKeyboard::Pump() {
-  MonoMs now = clock_.Now().mono;
+  MonoMs now = clock_.Mono();
   if (fd_ >= 0) {
     pollfd ready{fd_, POLLIN, 0};
     if (poll(&ready, 1, 0) > 0 && ready.revents != 0) TakeInput(now);

@@ -24,6 +24,10 @@ namespace brim {
 
 namespace {
 
+// The memory figure is read again after this long: the kernel's count is not cheap, and the
+// status bar asks for it every second.
+constexpr MonoMs kMemoryFigureMs = 5000;
+
 // How long the end of a run may wait for foreground tones still queued.
 constexpr MonoMs kMostTailMs = 3000;
 
@@ -94,7 +98,7 @@ class LinuxPlatformImpl final : public LinuxPlatform {
   CallerLink& Link() override { return *link_; }
   Clock& Time() override { return clock_; }
   Sound& Speaker() override { return sound_; }
-  int64_t FreeMemory() override { return AvailableMemory(); }
+  int64_t FreeMemory() override;
   bool HangupSignalled() override { return SignalPipe::Hangups() > 0; }
   void Wait(MonoMs deadline, unsigned wake) override;
 
@@ -120,11 +124,24 @@ class LinuxPlatformImpl final : public LinuxPlatform {
   std::unique_ptr<ToneDevice> toneDevice_;
   QueuedSound sound_;
   std::unique_ptr<CallerLink> link_;
+  int64_t memory_ = 0;
+  MonoMs memoryReadAt_ = 0;
+  bool memoryRead_ = false;
   uint64_t shownVersion_ = 0;
   bool shownOnce_ = false;
   bool lastCarrier_ = true;
   int seenHangups_ = 0;
 };
+
+int64_t LinuxPlatformImpl::FreeMemory() {
+  MonoMs now = clock_.Mono();
+  if (!memoryRead_ || now - memoryReadAt_ >= kMemoryFigureMs) {
+    memory_ = AvailableMemory();
+    memoryReadAt_ = now;
+    memoryRead_ = true;
+  }
+  return memory_;
+}
 
 void LinuxPlatformImpl::Show(bool force) {
   if (!force && shownOnce_ && screen_.Version() == shownVersion_) return;
@@ -156,7 +173,7 @@ void LinuxPlatformImpl::Wait(MonoMs deadline, unsigned wake) {
   link_->Flush();
   Show(false);
   for (;;) {
-    MonoMs now = clock_.Now().mono;
+    MonoMs now = clock_.Mono();
     keyboard_.Tick(now);
     std::optional<MonoMs> nextTone = sound_.Service(now);
     if (Woken(wake) || now >= deadline) return;
@@ -183,16 +200,16 @@ void LinuxPlatformImpl::Wait(MonoMs deadline, unsigned wake) {
       throw std::system_error(errno, std::generic_category(), "poll");
     }
     if (fds[0].revents) TakeSignals();
-    now = clock_.Now().mono;
+    now = clock_.Mono();
     if (keyFd >= 0 && fds[keyAt].revents) keyboard_.TakeInput(now);
     if (linkFd >= 0 && fds[linkAt].revents) link_->Service();
   }
 }
 
 void LinuxPlatformImpl::FinishForegroundTones() {
-  const MonoMs start = clock_.Now().mono;
+  const MonoMs start = clock_.Mono();
   for (;;) {
-    MonoMs now = clock_.Now().mono;
+    MonoMs now = clock_.Mono();
     std::optional<MonoMs> next = sound_.Service(now);
     if (!next || !sound_.ForegroundPending(now) || now - start >= kMostTailMs) return;
     Wait(*next, kWakeNever);

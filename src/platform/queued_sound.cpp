@@ -41,7 +41,7 @@ void QueuedSound::Beep() {
 
 void QueuedSound::Queue(int hertz, MonoMs ms) {
   if (!device_ || ms <= 0) return;
-  MonoMs now = clock_.Now().mono;
+  MonoMs now = clock_.Mono();
   Service(now);
   if (!device_->HasSpeaker()) {
     // No speaker: only the alert's extent is kept, to know where the next alert begins.

@@ -4,12 +4,17 @@
 
 namespace brim {
 
-Moment SystemClock::Now() {
-  timespec mono{}, wall{};
+MonoMs SystemClock::Mono() {
+  timespec mono{};
   clock_gettime(CLOCK_MONOTONIC, &mono);
-  clock_gettime(CLOCK_REALTIME, &wall);
+  return static_cast<MonoMs>(mono.tv_sec) * 1000 + mono.tv_nsec / 1000000;
+}
+
+Moment SystemClock::Now() {
   Moment moment;
-  moment.mono = static_cast<MonoMs>(mono.tv_sec) * 1000 + mono.tv_nsec / 1000000;
+  moment.mono = Mono();
+  timespec wall{};
+  clock_gettime(CLOCK_REALTIME, &wall);
   tm local{};
   time_t seconds = wall.tv_sec;
   localtime_r(&seconds, &local);

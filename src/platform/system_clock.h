@@ -8,6 +8,7 @@ namespace brim {
 class SystemClock final : public Clock {
  public:
   Moment Now() override;
+  MonoMs Mono() override;
 };
 
 }  // namespace brim

@@ -114,6 +114,8 @@ bool TerminalView::Open(const char* termType) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
+  // Keys are read by the platform; curses need not look for them in the middle of an update.
+  typeahead(-1);
   keypad(stdscr, FALSE);
   if (has_colors() && start_color() == OK) {
     plan_ = ColorPlan(COLORS, COLOR_PAIRS);

@@ -12,8 +12,8 @@ namespace brim::test {
 namespace {
 
 const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
-const std::string kQuestion = Cp437ToUtf8(std::string(1, cp437::kSquareMark)) +
-                              " Post a AutoMessage (Y/[N]) _";
+const std::string kQuestion =
+    Cp437ToUtf8(std::string(1, cp437::kSquareMark)) + " Post a AutoMessage (Y/[N]) _";
 
 struct DoorInTerminal {
   DoorInTerminal(int rows, int cols)
