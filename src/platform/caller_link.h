@@ -35,6 +35,16 @@ class CallerLink {
   // False once the caller is gone (carrier dropped, connection closed).
   virtual bool CarrierPresent() = 0;
   virtual void Close() = 0;
+
+  // For the platform's wait, which sleeps on the link's descriptor with the others.
+  // The descriptor to watch, or -1. A link returns -1 while its receive buffer is full, so
+  // unread input stays with the kernel (and its flow control) instead of waking the wait.
+  virtual int PollFd() const { return -1; }
+  // True while queued output waits for the descriptor to take it (a non-blocking transport).
+  virtual bool WantsWrite() const { return false; }
+  // The descriptor is ready: take in what arrived (into the receive buffer, up to its cap),
+  // write what it takes, and note a line that closed.
+  virtual void Service() {}
 };
 
 // The LOCAL transport: no caller, every operation does nothing.

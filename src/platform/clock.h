@@ -29,6 +29,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual Moment Now() = 0;
+  // The monotonic time alone, for a platform's own timing; cheaper than a whole Now.
+  virtual MonoMs Mono() { return Now().mono; }
 };
 
 }  // namespace brim

@@ -40,7 +40,11 @@ class LocalScreen {
   void MoveToColumn(int col) { MoveTo(row_, col); }
   // Moves right to a column of the current row, filling the cells passed with blanks.
   void TabTo(int col);
-  void ShowCursor(bool visible) { cursor_visible_ = visible; }
+  void ShowCursor(bool visible) {
+    if (visible == cursor_visible_) return;
+    cursor_visible_ = visible;
+    ++version_;
+  }
 
   void SetForeground(int fg);
   void SetBackground(int bg);

@@ -1,0 +1,67 @@
+// The CPU a door uses while it waits at the board's question: the real binary in a pty, left
+// alone for 20 seconds. A door that sleeps in poll uses a few milliseconds; one that spins
+// uses all 20,000.
+//
+//   bench_idle_cpu [BUILD_DIR] [SECONDS]
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/cp437_glyphs.h"
+#include "shared/cp437.h"
+#include "support/ansi_terminal.h"
+#include "support/pty_process.h"
+#include "support/scenario.h"
+
+namespace {
+
+// The CPU time a process has used, in nanoseconds, and how often it went to sleep.
+struct Usage {
+  long long cpuNs = -1;
+  long long sleeps = -1;
+};
+
+Usage Read(pid_t pid) {
+  Usage usage;
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  schedstat >> usage.cpuNs;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) usage.sleeps = std::stoll(line.substr(24));
+  }
+  return usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace brim::test;
+  const std::string build = std::filesystem::absolute(argc > 1 ? argv[1] : "build").string();
+  const int seconds = argc > 2 ? std::stoi(argv[2]) : 20;
+  TempDir dir;
+  PtyProcess door({build + "/src/brimquil", "/L", "/Q"}, dir.Path(), 25, 80,
+                  {"TERM=xterm-256color"});
+  AnsiTerminal terminal;
+  const std::string question =
+      brim::Cp437ToUtf8(std::string(1, brim::cp437::kSquareMark)) + " Post a AutoMessage";
+  if (!door.WaitFor(terminal, question)) {
+    std::fprintf(stderr, "idle_cpu: the door did not reach its question\n");
+    return 1;
+  }
+  Usage start = Read(door.Pid());
+  door.Pump(terminal, seconds * 1000);
+  Usage end = Read(door.Pid());
+  door.Type("N");
+  door.WaitExit(terminal);
+  if (start.cpuNs < 0 || end.cpuNs < 0) {
+    std::fprintf(stderr, "idle_cpu: /proc/PID/schedstat cannot be read here\n");
+    return 1;
+  }
+  std::printf("idle_cpu: %.2f ms of CPU in %d s at the question (goal: under 5 ms), %lld wake-ups\n",
+              (end.cpuNs - start.cpuNs) / 1e6, seconds, end.sleeps - start.sleeps);
+  std::printf("idle_cpu: %.2f ms of CPU for the whole run\n", door.CpuMicroseconds() / 1e3);
+  return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The sysop's keyboard: the bytes the console's terminal sends, decoded into PC keys.
+
+#include <optional>
+
+#include "platform/clock.h"
+#include "platform/key_decoder.h"
+#include "platform/keyboard.h"
+
+namespace brim {
+
+class ConsoleKeyboard final : public Keyboard {
+ public:
+  // fd: the console's input, or -1 for a run without one.
+  ConsoleKeyboard(int fd, Clock& clock) : fd_(fd), clock_(clock) {}
+
+  bool KeyWaiting() override;
+  Key ReadKey() override;
+
+  // For the platform's wait. The descriptor to watch, or -1 (none, or the terminal is gone).
+  int Fd() const { return fd_; }
+  // Reads what the terminal has sent; called when the descriptor is ready.
+  void TakeInput(MonoMs now);
+  void Tick(MonoMs now) { decoder_.Tick(now); }
+  std::optional<MonoMs> Deadline() const { return decoder_.Deadline(); }
+  bool HasKey() const { return decoder_.HasKey(); }
+
+ private:
+  static constexpr size_t kReadSize = 256;
+  // Takes in what is there without waiting.
+  void Pump();
+
+  int fd_;
+  Clock& clock_;
+  KeyDecoder decoder_;
+};
+
+}  // namespace brim

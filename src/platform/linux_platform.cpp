@@ -1,0 +1,225 @@
+// The Linux platform: one poll(2) in Wait sleeps on the console's keys, the caller's line, the
+// signal pipe, the keyboard's escape timeout and the next tone, so a waiting program uses no CPU.
+
+#include "platform/linux_platform.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <system_error>
+
+#include "platform/console_keyboard.h"
+#include "platform/console_view.h"
+#include "platform/free_memory.h"
+#include "platform/queued_sound.h"
+#include "platform/signal_pipe.h"
+#include "platform/system_clock.h"
+#include "platform/tone_devices.h"
+
+namespace brim {
+
+namespace {
+
+// The memory figure is read again after this long: the kernel's count is not cheap, and the
+// status bar asks for it every second.
+constexpr MonoMs kMemoryFigureMs = 5000;
+
+// How long the end of a run may wait for foreground tones still queued.
+constexpr MonoMs kMostTailMs = 3000;
+
+// The sysop's tty, opened for the run; -1 when there is none.
+class ConsoleTty {
+ public:
+  explicit ConsoleTty(const std::string& console) {
+    if (console == "none") return;
+    if (console.empty()) {
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) in_ = STDIN_FILENO, out_ = STDOUT_FILENO;
+      return;
+    }
+    owned_ = open(console.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (owned_ >= 0 && isatty(owned_)) {
+      in_ = out_ = owned_;
+    } else if (owned_ >= 0) {
+      close(owned_);
+      owned_ = -1;
+    }
+  }
+  ~ConsoleTty() {
+    if (owned_ >= 0) close(owned_);
+  }
+  ConsoleTty(const ConsoleTty&) = delete;
+  ConsoleTty& operator=(const ConsoleTty&) = delete;
+  int In() const { return in_; }
+  int Out() const { return out_; }
+
+ private:
+  int in_ = -1, out_ = -1, owned_ = -1;
+};
+
+std::unique_ptr<ConsoleView> MakeView(const ConsoleTty& tty) {
+  std::unique_ptr<ConsoleView> view;
+  if (tty.In() >= 0) view = MakeTerminalView(tty.In(), tty.Out());
+  return view ? std::move(view) : MakeHeadlessView();
+}
+
+std::unique_ptr<ToneDevice> MakeToneDevice(bool sound, ConsoleView& view) {
+  if (!sound || view.Headless()) return nullptr;
+  if (auto speaker = OpenConsoleSpeaker(view.InputFd())) return speaker;
+  return std::make_unique<TerminalBell>(view);
+}
+
+class LinuxPlatformImpl final : public LinuxPlatform {
+ public:
+  explicit LinuxPlatformImpl(const LinuxPlatformOptions& options)
+      : tty_(options.console),
+        view_(MakeView(tty_)),
+        keyboard_(view_->InputFd(), clock_),
+        toneDevice_(MakeToneDevice(options.sound, *view_)),
+        sound_(clock_, toneDevice_.get()),
+        link_(std::make_unique<NoLink>()) {}
+
+  ~LinuxPlatformImpl() override {
+    try {
+      FinishForegroundTones();
+      link_->Flush();
+    } catch (...) {
+      // The run is over; what could not be sent is lost with the line.
+    }
+    sound_.Stop();
+    view_->Close();
+  }
+
+  LocalScreen& Screen() override { return screen_; }
+  Keyboard& Keys() override { return keyboard_; }
+  CallerLink& Link() override { return *link_; }
+  Clock& Time() override { return clock_; }
+  Sound& Speaker() override { return sound_; }
+  int64_t FreeMemory() override;
+  bool HangupSignalled() override { return SignalPipe::Hangups() > 0; }
+  void Wait(MonoMs deadline, unsigned wake) override;
+
+  void SetLink(std::unique_ptr<CallerLink> link) override {
+    link_ = link ? std::move(link) : std::make_unique<NoLink>();
+    lastCarrier_ = link_->CarrierPresent();
+  }
+
+ private:
+  void Show(bool force);
+  // True when something the caller of Wait must see has happened.
+  bool Woken(unsigned wake);
+  void TakeSignals();
+  void FinishForegroundTones();
+
+  // Declared first so that it goes last: signals restore the terminal until the view is closed.
+  SignalPipe signals_;
+  SystemClock clock_;
+  LocalScreen screen_;
+  ConsoleTty tty_;
+  std::unique_ptr<ConsoleView> view_;
+  ConsoleKeyboard keyboard_;
+  std::unique_ptr<ToneDevice> toneDevice_;
+  QueuedSound sound_;
+  std::unique_ptr<CallerLink> link_;
+  int64_t memory_ = 0;
+  MonoMs memoryReadAt_ = 0;
+  bool memoryRead_ = false;
+  uint64_t shownVersion_ = 0;
+  bool shownOnce_ = false;
+  bool lastCarrier_ = true;
+  int seenHangups_ = 0;
+};
+
+int64_t LinuxPlatformImpl::FreeMemory() {
+  MonoMs now = clock_.Mono();
+  if (!memoryRead_ || now - memoryReadAt_ >= kMemoryFigureMs) {
+    memory_ = AvailableMemory();
+    memoryReadAt_ = now;
+    memoryRead_ = true;
+  }
+  return memory_;
+}
+
+void LinuxPlatformImpl::Show(bool force) {
+  if (!force && shownOnce_ && screen_.Version() == shownVersion_) return;
+  view_->Render(screen_);
+  shownVersion_ = screen_.Version();
+  shownOnce_ = true;
+}
+
+bool LinuxPlatformImpl::Woken(unsigned wake) {
+  bool carrier = link_->CarrierPresent();
+  bool carrierChanged = carrier != lastCarrier_;
+  lastCarrier_ = carrier;
+  int hangups = SignalPipe::Hangups();
+  bool signalled = hangups != seenHangups_;
+  seenHangups_ = hangups;
+  return carrierChanged || signalled || ((wake & kWakeKeys) && keyboard_.HasKey()) ||
+         ((wake & kWakeCaller) && link_->DataWaiting());
+}
+
+void LinuxPlatformImpl::TakeSignals() {
+  SignalPipe::Arrived arrived = signals_.Drain();
+  if (arrived.resize) {
+    view_->Resize();
+    Show(true);
+  }
+}
+
+void LinuxPlatformImpl::Wait(MonoMs deadline, unsigned wake) {
+  link_->Flush();
+  Show(false);
+  for (;;) {
+    MonoMs now = clock_.Mono();
+    keyboard_.Tick(now);
+    std::optional<MonoMs> nextTone = sound_.Service(now);
+    if (Woken(wake) || now >= deadline) return;
+
+    MonoMs until = deadline;
+    if (auto escape = keyboard_.Deadline()) until = std::min(until, *escape);
+    if (nextTone) until = std::min(until, *nextTone);
+    int timeout = static_cast<int>(std::clamp<MonoMs>(until - now, 0, INT_MAX));
+
+    pollfd fds[3];
+    nfds_t count = 0;
+    fds[count++] = {signals_.Fd(), POLLIN, 0};
+    const int keyFd = keyboard_.Fd();
+    const nfds_t keyAt = count;
+    if (keyFd >= 0) fds[count++] = {keyFd, POLLIN, 0};
+    const int linkFd = link_->PollFd();
+    const nfds_t linkAt = count;
+    if (linkFd >= 0) {
+      short events = static_cast<short>(POLLIN | (link_->WantsWrite() ? POLLOUT : 0));
+      fds[count++] = {linkFd, events, 0};
+    }
+    if (poll(fds, count, timeout) < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "poll");
+    }
+    if (fds[0].revents) TakeSignals();
+    now = clock_.Mono();
+    if (keyFd >= 0 && fds[keyAt].revents) keyboard_.TakeInput(now);
+    if (linkFd >= 0 && fds[linkAt].revents) link_->Service();
+  }
+}
+
+void LinuxPlatformImpl::FinishForegroundTones() {
+  const MonoMs start = clock_.Mono();
+  for (;;) {
+    MonoMs now = clock_.Mono();
+    std::optional<MonoMs> next = sound_.Service(now);
+    if (!next || !sound_.ForegroundPending(now) || now - start >= kMostTailMs) return;
+    Wait(*next, kWakeNever);
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<LinuxPlatform> MakeLinuxPlatform(const LinuxPlatformOptions& options) {
+  return std::make_unique<LinuxPlatformImpl>(options);
+}
+
+}  // namespace brim

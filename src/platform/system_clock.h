@@ -1,0 +1,14 @@
+#pragma once
+// The machine's clocks: a monotonic one for delays and the local wall clock for the time of day.
+
+#include "platform/clock.h"
+
+namespace brim {
+
+class SystemClock final : public Clock {
+ public:
+  Moment Now() override;
+  MonoMs Mono() override;
+};
+
+}  // namespace brim

@@ -1,0 +1,271 @@
+// The sysop's console through ncursesw. Keys are not read through curses: the platform reads
+// the raw bytes from the same tty and decodes them itself.
+
+#include <curses.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/console_colors.h"
+#include "platform/console_view.h"
+#include "platform/cp437_glyphs.h"
+#include "platform/terminal_restore.h"
+
+namespace brim {
+
+namespace {
+
+bool Utf8Locale() {
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+// Wide characters need a UTF-8 character type; the rest of the locale is left alone.
+bool UseUtf8Characters() {
+  if (std::setlocale(LC_CTYPE, "") && Utf8Locale()) return true;
+  return std::setlocale(LC_CTYPE, "C.UTF-8") && Utf8Locale();
+}
+
+std::string Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+  return value;
+}
+
+class HeadlessView final : public ConsoleView {
+ public:
+  bool Headless() const override { return true; }
+  int InputFd() const override { return -1; }
+  void Render(const LocalScreen&) override {}
+  void Resize() override {}
+  void Bell() override {}
+  void Close() override {}
+};
+
+class TerminalView final : public ConsoleView {
+ public:
+  TerminalView(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {}
+  ~TerminalView() override { Close(); }
+
+  bool Open(const char* termType);
+  bool Headless() const override { return false; }
+  int InputFd() const override { return inFd_; }
+  void Render(const LocalScreen& screen) override;
+  void Resize() override;
+  void Bell() override;
+  void Close() override;
+
+ private:
+  void DrawCell(int row, int col, const Cell& cell);
+  void ShowTooSmall();
+  void PlaceCursor(const LocalScreen& screen);
+  void Release();
+
+  int inFd_, outFd_;
+  FILE* in_ = nullptr;
+  FILE* out_ = nullptr;
+  SCREEN* screen_ = nullptr;
+  termios saved_{};
+  ColorPlan plan_{0, 0};
+  std::array<wchar_t, 256> glyphs_{};
+  std::array<Cell, LocalScreen::kRows * LocalScreen::kCols> shadow_{};
+  bool shadowValid_ = false;
+  bool tooSmallShown_ = false;
+  int cursorShown_ = -1;  // the visibility last asked of the terminal
+};
+
+bool TerminalView::Open(const char* termType) {
+  if (!isatty(inFd_) || !isatty(outFd_) || tcgetattr(inFd_, &saved_) != 0) return false;
+  bool utf8 = UseUtf8Characters();
+  for (int byte = 0; byte < 256; ++byte) {
+    char32_t glyph = Cp437Glyph(static_cast<unsigned char>(byte));
+    bool drawable = glyph < 0x7F || (utf8 && wcwidth(static_cast<wchar_t>(glyph)) == 1);
+    glyphs_[byte] = drawable ? static_cast<wchar_t>(glyph) : L'?';
+  }
+  int inCopy = dup(inFd_), outCopy = dup(outFd_);
+  in_ = inCopy >= 0 ? fdopen(inCopy, "r") : nullptr;
+  out_ = outCopy >= 0 ? fdopen(outCopy, "w") : nullptr;
+  if (!in_ || !out_) {
+    if (!in_ && inCopy >= 0) close(inCopy);
+    if (!out_ && outCopy >= 0) close(outCopy);
+    Release();
+    return false;
+  }
+  screen_ = newterm(termType && *termType ? termType : nullptr, out_, in_);
+  if (!screen_) {
+    Release();
+    return false;
+  }
+  set_term(screen_);
+  if (Capability("cup").empty()) {
+    endwin();
+    tcsetattr(inFd_, TCSANOW, &saved_);
+    Release();
+    return false;
+  }
+  // The terminal's own size, even where LINES or COLUMNS say otherwise.
+  Resize();
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  // Keys are read by the platform; curses need not look for them in the middle of an update.
+  typeahead(-1);
+  keypad(stdscr, FALSE);
+  if (has_colors() && start_color() == OK) {
+    plan_ = ColorPlan(COLORS, COLOR_PAIRS);
+    if (plan_.UsesPairZero()) {
+      PairColors zero = plan_.DefaultPair();
+      assume_default_colors(zero.fg, zero.bg);
+    }
+    for (const PairColors& pair : plan_.Pairs()) init_pair(pair.pair, pair.fg, pair.bg);
+  }
+  RememberTerminal(inFd_, saved_, outFd_,
+                   Capability("sgr0") + Capability("cnorm") + Capability("rmcup"));
+  return true;
+}
+
+void TerminalView::Render(const LocalScreen& screen) {
+  if (!screen_) return;
+  if (LINES < LocalScreen::kRows || COLS < LocalScreen::kCols) {
+    ShowTooSmall();
+    return;
+  }
+  if (tooSmallShown_) {
+    tooSmallShown_ = false;
+    erase();
+  }
+  for (int row = 1; row <= LocalScreen::kRows; ++row) {
+    for (int col = 1; col <= LocalScreen::kCols; ++col) {
+      const Cell& cell = screen.At(row, col);
+      Cell& drawn = shadow_[(row - 1) * LocalScreen::kCols + (col - 1)];
+      if (shadowValid_ && drawn == cell) continue;
+      DrawCell(row, col, cell);
+      drawn = cell;
+    }
+  }
+  shadowValid_ = true;
+  PlaceCursor(screen);
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalView::DrawCell(int row, int col, const Cell& cell) {
+  CellLook look = plan_.Look(cell.fg, cell.bg);
+  attr_t attrs = A_NORMAL;
+  if (look.bold) attrs |= A_BOLD;
+  if (look.blink) attrs |= A_BLINK;
+  if (look.reverse) attrs |= A_REVERSE;
+  wchar_t text[2] = {glyphs_[static_cast<unsigned char>(cell.ch)], L'\0'};
+  cchar_t wide;
+  setcchar(&wide, text, attrs, static_cast<short>(look.pair), nullptr);
+  // The bottom-right cell reports an error as the cursor cannot move past it; it is drawn.
+  mvadd_wch(row - 1, col - 1, &wide);
+}
+
+void TerminalView::PlaceCursor(const LocalScreen& screen) {
+  int visible = screen.CursorVisible() ? 1 : 0;
+  if (visible != cursorShown_) {
+    curs_set(visible);
+    cursorShown_ = visible;
+  }
+  move(screen.Row() - 1, screen.Col() - 1);
+}
+
+void TerminalView::ShowTooSmall() {
+  shadowValid_ = false;
+  if (tooSmallShown_) return;
+  tooSmallShown_ = true;
+  attrset(A_NORMAL);
+  erase();
+  std::vector<std::string> lines = TooSmallLines(COLS, LINES);
+  for (int i = 0; i < static_cast<int>(lines.size()) && i < LINES; ++i) {
+    mvaddnstr(i, 0, lines[i].c_str(), COLS);
+  }
+  curs_set(0);
+  cursorShown_ = 0;
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void TerminalView::Resize() {
+  if (!screen_) return;
+  winsize size{};
+  if (ioctl(outFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resizeterm(size.ws_row, size.ws_col);
+  }
+  shadowValid_ = false;
+  tooSmallShown_ = false;
+  clearok(curscr, TRUE);
+}
+
+void TerminalView::Bell() {
+  if (screen_) beep();
+}
+
+void TerminalView::Close() {
+  if (!screen_) return;
+  curs_set(1);
+  endwin();
+  tcsetattr(inFd_, TCSADRAIN, &saved_);
+  ForgetTerminal();
+  Release();
+}
+
+void TerminalView::Release() {
+  if (screen_) delscreen(screen_);
+  screen_ = nullptr;
+  if (in_) fclose(in_);
+  if (out_) fclose(out_);
+  in_ = out_ = nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<ConsoleView> MakeHeadlessView() {
+  return std::make_unique<HeadlessView>();
+}
+
+std::unique_ptr<ConsoleView> MakeTerminalView(int inFd, int outFd, const char* termType) {
+  auto view = std::make_unique<TerminalView>(inFd, outFd);
+  if (!view->Open(termType)) return nullptr;
+  return view;
+}
+
+std::vector<std::string> TooSmallLines(int cols, int rows) {
+  const std::string sentence = "This terminal is " + std::to_string(cols) + " x " +
+                               std::to_string(rows) + "; Brimquill needs at least " +
+                               std::to_string(LocalScreen::kCols) + " x " +
+                               std::to_string(LocalScreen::kRows) + ". Please make it larger.";
+  const size_t width = static_cast<size_t>(std::max(cols, 1));
+  std::vector<std::string> lines;
+  std::string line;
+  size_t start = 0;
+  while (start < sentence.size()) {
+    size_t end = sentence.find(' ', start);
+    if (end == std::string::npos) end = sentence.size();
+    std::string word = sentence.substr(start, end - start);
+    start = end + 1;
+    while (word.size() > width) {
+      if (!line.empty()) lines.push_back(line);
+      line.clear();
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(std::move(line));
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty()) lines.push_back(std::move(line));
+  return lines;
+}
+
+}  // namespace brim
