@@ -60,8 +60,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "idle_cpu: /proc/PID/schedstat cannot be read here\n");
     return 1;
   }
-  std::printf("idle_cpu: %.2f ms of CPU in %d s at the question (goal: under 5 ms), %lld wake-ups\n",
-              (end.cpuNs - start.cpuNs) / 1e6, seconds, end.sleeps - start.sleeps);
+  std::printf(
+      "idle_cpu: %.2f ms of CPU in %d s at the question (goal: under 5 ms), %lld wake-ups\n",
+      (end.cpuNs - start.cpuNs) / 1e6, seconds, end.sleeps - start.sleeps);
   std::printf("idle_cpu: %.2f ms of CPU for the whole run\n", door.CpuMicroseconds() / 1e3);
   return 0;
 }
