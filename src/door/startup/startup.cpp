@@ -30,6 +30,7 @@ Stage Door::Startup() {
   screen.MoveTo(1, 1);
   DrawLine();
   boardShowCount_ = settings_.AnonymousMode ? 8 : 5;
+  LoadFilterFile();
   caller_.SessionMode = "LOCAL";
   ShowLocalViewingNote();
   EnterBoardPause();
