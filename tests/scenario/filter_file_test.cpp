@@ -20,7 +20,8 @@ int RowOf(const std::string& screen, std::string_view text) {
 
 TEST(FilterFile, WordsAreListedInTwoColumnsAndCatchPosts) {
   DoorScenario s;
-  s.Write(kFilterFileName, "; my words\r\nREM list\r\n\r\n   hello world   \r\nbuy 4 sale!\r\n~w~\r\n");
+  s.Write(kFilterFileName,
+          "; my words\r\nREM list\r\n\r\n   hello world   \r\nbuy 4 sale!\r\n~w~\r\n");
   std::string shot;
   s.platform.WhenScreenShows("LOCAL Viewing Only", [&](FakePlatform& p) { shot = p.ScreenText(); });
   PostWith(s, "Hello World\rS");

@@ -46,8 +46,9 @@ TEST(StatusBar, BoardLayoutForALocalVisitWithoutACaller) {
 TEST(StatusBar, HomeSwitchesToTheMacroBarAndBack) {
   DoorScenario s;
   Bars macro = BarsAtQuestion(s, {ExtendedKey(scan::kHome)});
-  EXPECT_EQ(macro.top, Pad("  F10 = Add 60 Seconds   " + kBar + " F12 = Kill ALL Posted Messages", 60) +
-                           " " + kBar + " Secs Used:     0 ");
+  EXPECT_EQ(macro.top,
+            Pad("  F10 = Add 60 Seconds   " + kBar + " F12 = Kill ALL Posted Messages", 60) + " " +
+                kBar + " Secs Used:     0 ");
   EXPECT_EQ(macro.bottom, Pad("  F11 = Kill User's Time " + kBar + " [HOME] = Status Bar", 53) +
                               "(LOCAL) " + kBar + " Secs Left:   300 ");
   DoorScenario again;
