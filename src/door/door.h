@@ -158,21 +158,22 @@ class Door {
   void LoadFilterFile();
   void ListFilterWord(int number, const std::string& word);
   // --- board/editor.cpp: the screen, the start of typing and the typing loop
+  struct EditorPass {
+    Key key;
+    bool counted = false;
+    bool leave = false;  // a sysop deletion key or a time-out: the loop goes on at next
+    Stage next = Stage::Typing;
+  };
   Stage EditorScreen();
   void ShowCategoryLabels();
   void ShowLastPosted();
   Stage EditPost();
   Stage TypingLoop();
+  EditorPass TypingPass();
   Stage HandleTypedKey(const Key& key);
   Stage EraseLastChar(const Key& key);
   void AcceptKey(const Key& key);
   // --- board/editor_prompts.cpp: the repeated question and the save menu
-  struct EditorPass {
-    Key key;
-    bool counted = false;
-    bool leave = false;  // a sysop deletion key or a time-out: the prompt goes on at next
-    Stage next = Stage::Typing;
-  };
   // One pass of a prompt's wait, with the editor's time-outs. usedBeforeCheck: the counted
   // second is added to the used time before the limits are checked (the repeated question).
   EditorPass EditorPromptPass(bool usedBeforeCheck);
@@ -182,6 +183,7 @@ class Door {
   Stage ContinueTyping();
   // --- board/end_post.cpp
   Stage EndPost();
+  void ShowAborted(bool hit);
   void ShowFilterHit();
   // True when a sysop deletion key asks for the board; false when the wait ran out.
   bool ClosingWait();

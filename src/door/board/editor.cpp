@@ -95,33 +95,46 @@ Stage Door::TypingLoop() {
   for (;;) {
     board_.PendingCommand.clear();
     if (post_.PostLength >= kMaxPostLength) return Stage::SaveMenu;
-    Key key;
+    EditorPass pass;
     // "^" is never accepted, typed or from a macro.
-    while (key.empty() || key == "^") {
-      BeginPass();
-      PassInput input = PollTyping(true);
-      if (input.toBoard) return Stage::Board;
-      key = input.key;
-      bool counted = clock_.CountSecond(now_.second);
-      if (counted) {
-        std::string timeOut = EditorTimeOut();
-        if (!timeOut.empty()) {
-          clock_.FinishPass(now_.second, counted);
-          board_.PendingCommand = timeOut;
-          return Stage::EndPost;
-        }
-        UpdateStatusBar();
-        ResetColors();
-        ++clock_.UsedSeconds;
-        MinutesLeftNotice();
-      }
-      IdleWarnings();
-      clock_.FinishPass(now_.second, counted);
-      if (key.empty()) NextPass(counted, kWakeAll);
+    while (pass.key.empty() || pass.key == "^") {
+      pass = TypingPass();
+      if (pass.leave) return pass.next;
+      if (pass.key.empty()) NextPass(pass.counted, kWakeAll);
     }
-    Stage next = HandleTypedKey(key);
+    Stage next = HandleTypedKey(pass.key);
     if (next != Stage::Typing) return next;
   }
+}
+
+// One pass of the typing loop: a macro character, a local key or a caller's byte, then the
+// editor's second: its time-outs, the bar, the used time, the minutes left and the warnings.
+Door::EditorPass Door::TypingPass() {
+  BeginPass();
+  PassInput input = PollTyping(true);
+  EditorPass pass{input.key};
+  if (input.toBoard) {
+    pass.leave = true;
+    pass.next = Stage::Board;
+    return pass;
+  }
+  pass.counted = clock_.CountSecond(now_.second);
+  if (pass.counted) {
+    std::string timeOut = EditorTimeOut();
+    if (!timeOut.empty()) {
+      board_.PendingCommand = timeOut;
+      pass.leave = true;
+      pass.next = Stage::EndPost;
+    } else {
+      UpdateStatusBar();
+      ResetColors();
+      ++clock_.UsedSeconds;
+      MinutesLeftNotice();
+    }
+  }
+  if (!pass.leave) IdleWarnings();
+  clock_.FinishPass(now_.second, pass.counted);
+  return pass;
 }
 
 Stage Door::HandleTypedKey(const Key& key) {

@@ -21,6 +21,22 @@ Stage Door::EndPost() {
   const bool forSysop = board_.PendingCommand == "~SM~";
   if (hit) ShowFilterHit();
   if (forSysop) SaveMessageForSysop();
+  ShowAborted(hit);
+  clock_.WaitLimit = settings_.QuickMode ? 0 : 2;
+  if (forSysop) {
+    clock_.WaitLimit = kTurnedDownWait;
+    board_.EndState = "ABORTED";
+  }
+  BeginPass();
+  ResetIdleClock();
+  PurgeInput();
+  if (ClosingWait()) return Stage::Board;
+  ResetPost();
+  return Stage::Board;
+}
+
+// " Aborted." on the notice line, and the post in light red on blue in its field.
+void Door::ShowAborted(bool hit) {
   SetColor(28);
   SetBackground(0);
   CursorTo(kNoticeRow, 1, false);
@@ -33,23 +49,12 @@ Stage Door::EndPost() {
   }
   // The notice line held a longer text (the scan's dots, the sysop notice): clear its rest.
   ClearToLineEnd();
-  clock_.WaitLimit = settings_.QuickMode ? 0 : 2;
   CursorTo(kFieldRow, 1, false);
   SetColor(12);
   SetBackground(1);
   SendLine(post_.PostText);
   SetColor(7);
   SetBackground(0);
-  if (forSysop) {
-    clock_.WaitLimit = kTurnedDownWait;
-    board_.EndState = "ABORTED";
-  }
-  BeginPass();
-  ResetIdleClock();
-  PurgeInput();
-  if (ClosingWait()) return Stage::Board;
-  ResetPost();
-  return Stage::Board;
 }
 
 // The category's label blinks and the word found is underlined.
