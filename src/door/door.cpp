@@ -50,6 +50,8 @@ Stage Door::Dispatch(Stage stage) {
       return SavePost();
     case Stage::EndPost:
       return EndPost();
+    case Stage::Chat:
+      return SysopChat();
     case Stage::EndSession:
       return EndSession();
     case Stage::ExitWait:

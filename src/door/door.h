@@ -153,6 +153,12 @@ class Door {
   // --- board/post.cpp
   void ResetPost();
 
+  // --- board/chat.cpp
+  Stage SysopChat();
+  void StartChat();
+  void ChatKey(const Key& key);
+  int ChatColor(int index) const;  // 1 local, 2 remote
+
   // ===== The local visit: filter words, editor, post filter, saving and the sysop's copy =====
   // --- startup/filter_file.cpp
   void LoadFilterFile();
@@ -234,6 +240,8 @@ class Door {
   bool carrierEvents_ = true;  // off only around the writes of a post
   bool portOpen_ = false;
   bool trapped_ = false;
+  int chatColor_ = 15;
+  bool lineTyped_ = false;
 };
 
 }  // namespace brim

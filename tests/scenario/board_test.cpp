@@ -189,6 +189,19 @@ TEST(Board, ALostCarrierAtTheQuestionEndsThroughCarrierLost) {
   EXPECT_TRUE(s.Files().empty());
 }
 
+TEST(Board, ACallersByteWinsOverALocalKeyInTheSamePass) {
+  DoorScenario s;
+  DoorProbe probe(s.Prepare());
+  probe.OpenRemote();
+  s.platform.WhenScreenShows("Post a AutoMessage", [](FakePlatform& p) {
+    p.keyboard.keys.push_back("X");
+    p.CallerAt(p.Now(), "n");
+  });
+  probe.RunFrom(Stage::Board);
+  EXPECT_EQ(s.door->Board().EndState, "ABORTED");
+  EXPECT_NE(s.CallerBytes().find("(Y/[N]) _\x1b[5;30H\x1b[0;37m\x1b[40mN\r\n"), std::string::npos);
+}
+
 TEST(Board, AWholeBoardDisplayReachesTheCallerInOneWrite) {
   DoorScenario s;
   s.Write(kStoreFileName, Records(1, 6));

@@ -214,6 +214,7 @@ TEST(Editor, GiveUpsShowAbortedAndAskAgain) {
 
 TEST(Editor, IdleWarningsAndTheDropAtSixtySeconds) {
   DoorScenario s;
+  DoorProbe probe(s.Prepare());
   Questions questions(s.platform);
   std::map<int, std::pair<std::string, int>> seen;  // second: notice and the mark's colour
   s.platform.WhenScreenShows("Write your AutoMessage.", [&](FakePlatform& p) {
@@ -230,7 +231,8 @@ TEST(Editor, IdleWarningsAndTheDropAtSixtySeconds) {
   EXPECT_EQ(seen[41], std::make_pair(std::string("Write your AutoMessage NOW!!"), 26));
   EXPECT_EQ(seen[51], std::make_pair(std::string("WRITE YOUR AUTOMESSAGE NOW!!"), 26));
   EXPECT_EQ(seen[60], std::make_pair(std::string("Aborted."), 28));
-  ASSERT_EQ(questions.times.size(), 2u);  // ~INACT~ gives the question again
+  EXPECT_EQ(probe.board().PendingCommand, "~INACT~");
+  ASSERT_EQ(questions.times.size(), 2u);  // the question again
   EXPECT_NEAR(static_cast<double>(questions.times[1] - questions.times[0]), 64000, 2000);
 }
 

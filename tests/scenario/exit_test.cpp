@@ -60,3 +60,33 @@ TEST(Exit, AFileFailureEndsAtTheExitWait) {
 
 }  // namespace
 }  // namespace brim::test
+
+namespace brim::test {
+namespace {
+
+TEST(Exit, EachEndStateHasItsWordAndColour) {
+  const struct {
+    const char* state;
+    const char* shown;
+    int markColor;
+  } cases[] = {
+      {"DONE", "\xFE Saved.", 26},           {"aborted", "\xFE Aborted.", 28},
+      {"TIMEOUT", "\xFE Time Expired.", 28}, {"INACT", "\xFE Inactive Timeout.", 28},
+      {"PAUSE", "\xFE Pause.", 10},          {"ODD", "\xFE .", 7},
+  };
+  for (const auto& c : cases) {
+    DoorScenario s;
+    DoorProbe probe(s.Prepare());
+    probe.OpenRemote();
+    probe.board().EndState = c.state;
+    probe.SetColor(7);
+    EXPECT_EQ(probe.RunFrom(Stage::EndSession), 0);
+    EXPECT_EQ(s.platform.screen.RowText(1).substr(0, std::string(c.shown).size()), c.shown)
+        << c.state;
+    EXPECT_EQ(s.platform.screen.At(1, 1).fg, c.markColor) << c.state;
+    EXPECT_TRUE(s.platform.link.closed);
+  }
+}
+
+}  // namespace
+}  // namespace brim::test

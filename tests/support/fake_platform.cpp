@@ -138,15 +138,11 @@ void FakePlatform::Deliver() {
 }
 
 bool FakePlatform::RunReactions() {
-  for (auto it = reactions_.begin(); it != reactions_.end(); ++it) {
-    if (ScreenShows(it->text)) {
-      auto action = std::move(it->action);
-      reactions_.erase(it);
-      action(*this);
-      return true;
-    }
-  }
-  return false;
+  if (reactions_.empty() || !ScreenShows(reactions_.front().text)) return false;
+  auto action = std::move(reactions_.front().action);
+  reactions_.erase(reactions_.begin());
+  action(*this);
+  return true;
 }
 
 bool FakePlatform::Woken(unsigned wake) {

@@ -87,8 +87,8 @@ class FakePlatform final : public Platform {
   void SignalAt(MonoMs at);  // SIGHUP or SIGTERM from the BBS
   // Runs an action at a moment (during the first Wait that reaches it).
   void CallAt(MonoMs at, std::function<void(FakePlatform&)> action);
-  // A reaction: the first Wait at which the screen shows text runs action once. Reactions are
-  // tried in the order given, one per Wait.
+  // A reaction: the first Wait at which the screen shows text runs action once. Reactions form
+  // a script: each waits for the one before it to have run, and one runs per Wait.
   void WhenScreenShows(std::string text, std::function<void(FakePlatform&)> action);
   // Types keys as soon as the screen shows text.
   void OnScreenKeys(std::string text, std::vector<Key> keys);

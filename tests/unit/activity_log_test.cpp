@@ -26,8 +26,8 @@ TEST(ActivityLog, HeaderAndDeletionEntry) {
   LogDeletion(work, now);
   EnsureActivityLog(work, now);  // an existing log gets no second header
   std::string rule = "\xC4\xC4\xC4";
-  std::string deletion =
-      rule + " BRIMQUILL 1.O  14:03:22  Oct.1O.2OOO  " + rule + " Deleted Posted AutoMessage(s)! " + rule;
+  std::string deletion = rule + " BRIMQUILL 1.O  14:03:22  Oct.1O.2OOO  " + rule +
+                         " Deleted Posted AutoMessage(s)! " + rule;
   EXPECT_EQ(deletion.size(), 80u);
   EXPECT_EQ(ReadBytes(work / kLogFileName),
             "File Created on 10-10-2000 at 14:03:22 by BRIMQUILL (version 1.O)\r\n\r\n" + deletion +

@@ -23,9 +23,9 @@ TEST(Output, SetColorSequences) {
       {{10}, "\x1b[1;32m"},
       {{26}, "\x1b[5;1;32m"},
       {{31}, "\x1b[5;1;37m"},
-      {{26, 15}, "\x1b[5;1;32m\x1b[0;1;37m"},   // a reset follows a blinking colour
+      {{26, 15}, "\x1b[5;1;32m\x1b[0;1;37m"},  // a reset follows a blinking colour
       {{26, 7}, "\x1b[5;1;32m\x1b[0;37m"},
-      {{15, 15}, "\x1b[1;37m\x1b[1;37m"},       // repeats are sent again
+      {{15, 15}, "\x1b[1;37m\x1b[1;37m"},  // repeats are sent again
       {{28, 26, 0}, "\x1b[5;1;31m\x1b[0;5;1;32m\x1b[0;30m"},
   };
   for (const auto& c : cases) {
@@ -106,8 +106,8 @@ TEST(Output, ClearToLineEndReachesColumn76) {
   const struct {
     int column;
     std::string bytes;
-  } cases[] = {{1, std::string(76, ' ') + "\r\n"}, {70, std::string(7, ' ') + "\r\n"},
-               {76, ""}, {80, ""}};
+  } cases[] = {
+      {1, std::string(76, ' ') + "\r\n"}, {70, std::string(7, ' ') + "\r\n"}, {76, ""}, {80, ""}};
   for (const auto& c : cases) {
     RemoteDoor r;
     r.platform.screen.MoveTo(3, c.column);

@@ -22,9 +22,20 @@ TEST(Text, CleanTextTrimsThenDropsOutsidePrintable) {
 
 TEST(Text, ValueOfReadsTheLeadingNumber) {
   const std::pair<const char*, double> cases[] = {
-      {"50", 50},   {"-500", -500}, {"  12abc", 12}, {"7.5", 7.5},   {"1E3", 1000},
-      {"1e", 1},    {"abc", 0},     {"", 0},         {"+3", 3},      {"00050", 50},
-      {".5", 0.5},  {"-", 0},       {"2400 BAUD,N,8,1", 2400},       {"1e999", 0},
+      {"50", 50},
+      {"-500", -500},
+      {"  12abc", 12},
+      {"7.5", 7.5},
+      {"1E3", 1000},
+      {"1e", 1},
+      {"abc", 0},
+      {"", 0},
+      {"+3", 3},
+      {"00050", 50},
+      {".5", 0.5},
+      {"-", 0},
+      {"2400 BAUD,N,8,1", 2400},
+      {"1e999", 0},
   };
   for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(ValueOf(text), value) << text;
 }
