@@ -111,6 +111,24 @@ TEST(Editor, MacrosTabAndUnlistedKeys) {
   EXPECT_EQ(s.Read(kStoreFileName), "~01-05-1996~Hello world     a$5\r\n");
 }
 
+// The sysop's bar follows the post on the next counted second.
+TEST(Editor, TheEditorBarShowsLengthLastKeyAndScanner) {
+  DoorScenario s;
+  PostWith(s, "a$5");
+  std::string top, bottom;
+  s.platform.WhenScreenShows("Write your AutoMessage.", [&](FakePlatform& p) {
+    p.CallAt(p.Now() + 2000, [&](FakePlatform& p) {
+      top = p.screen.RowText(24);
+      bottom = p.screen.RowText(25);
+      p.keyboard.keys.push_back("\x1b");
+      DeclineNextQuestion(p);
+    });
+  });
+  s.Run();
+  EXPECT_EQ(top.substr(31, 30), " Msg Length: 03   Last Key: 5 ");
+  EXPECT_EQ(bottom.substr(31, 30), " Primary Scanner:  AS#------- ");
+}
+
 TEST(Editor, TheSeventySixthCharacterOpensTheMenuAndContinueRemovesIt) {
   DoorScenario s;
   DoorProbe probe(s.Prepare());
