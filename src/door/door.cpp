@@ -38,6 +38,18 @@ Stage Door::Dispatch(Stage stage) {
       return Startup();
     case Stage::Board:
       return ShowBoard();
+    case Stage::Editor:
+      return EditorScreen();
+    case Stage::Typing:
+      return TypingLoop();
+    case Stage::AskAgain:
+      return AskAgain();
+    case Stage::SaveMenu:
+      return SaveMenu();
+    case Stage::SavePost:
+      return SavePost();
+    case Stage::EndPost:
+      return EndPost();
     case Stage::Chat:
       return SysopChat();
     case Stage::EndSession:

@@ -14,6 +14,7 @@
 #include "door/session/session_clock.h"
 #include "platform/platform.h"
 #include "shared/files.h"
+#include "shared/filter_words.h"
 #include "shared/store.h"
 
 namespace brim {
@@ -182,6 +183,58 @@ class Door {
   Stage ShowHelpScreen();
   void KeyPrompt(std::string_view keys, std::string_view message);
 
+  // ===== The local visit: filter words, editor, post filter, saving and the sysop's copy =====
+  // --- startup/filter_file.cpp
+  void LoadFilterFile();
+  void ListFilterWord(int number, const std::string& word);
+  // --- board/editor.cpp: the screen, the start of typing and the typing loop
+  struct EditorPass {
+    Key key;
+    bool counted = false;
+    bool leave = false;  // a sysop deletion key or a time-out: the loop goes on at next
+    Stage next = Stage::Typing;
+  };
+  Stage EditorScreen();
+  void ShowCategoryLabels();
+  void ShowLastPosted();
+  Stage EditPost();
+  Stage TypingLoop();
+  EditorPass TypingPass();
+  Stage HandleTypedKey(const Key& key);
+  Stage EraseLastChar(const Key& key);
+  void AcceptKey(const Key& key);
+  // --- board/editor_prompts.cpp: the repeated question and the save menu
+  // One pass of a prompt's wait, with the editor's time-outs. usedBeforeCheck: the counted
+  // second is added to the used time before the limits are checked (the repeated question).
+  EditorPass EditorPromptPass(bool usedBeforeCheck);
+  void ShowEditorPrompt(const char* text);
+  Stage AskAgain();
+  Stage SaveMenu();
+  Stage ContinueTyping();
+  // --- board/end_post.cpp
+  Stage EndPost();
+  void ShowAborted(bool hit);
+  void ShowFilterHit();
+  // True when a sysop deletion key asks for the board; false when the wait ran out.
+  bool ClosingWait();
+  // --- board/save_post.cpp: the scan and the save
+  Stage SavePost();
+  void ShowSaving();
+  void WritePost();
+  // True on a hit: HitCategory and the underline are set for EndPost.
+  bool ScanPost();
+  // --- session/editor_clock.cpp: the editor's clock, notices and time warnings
+  // The editor's time-out word for a counted second ("~OT~", "~INACT~", "~OTX2~"), or "".
+  std::string EditorTimeOut() const;
+  void TimeWarnings(bool firstNotice);
+  // The warnings due at 10, 40 and 50 idle seconds.
+  void IdleWarnings();
+  void MinutesLeftNotice();
+  // Moves both cursors through PlaceCursor.
+  void CursorTo(int row, int col, bool visible);
+  // --- session/sysop_message.cpp
+  void SaveMessageForSysop();
+
   // --- helpers
   double Rnd();
   void Seed();
@@ -199,6 +252,7 @@ class Door {
   PostState post_;
   StatusBarState bar_;
   AutoMessageStore store_;
+  FilterList filter_;        // the built-in words, and the custom words of the filter file
   std::string pendingText_;  // characters typed on the user's behalf, one per pass
   int boardShowCount_ = 5;
   int pieceCount_ = 0, pieceLength_ = 1;  // the separator's random middle, kept between lines

@@ -1,5 +1,7 @@
 #include "shared/activity_log.h"
 
+#include <algorithm>
+
 #include "shared/cp437.h"
 #include "shared/dates.h"
 #include "shared/product.h"
@@ -19,7 +21,60 @@ std::string Stamp(const Moment& now) {
          LogDate(now) + "  ";
 }
 
+constexpr size_t kPosterWidth = 24;
+constexpr size_t kTextWidth = 76;
+constexpr size_t kLineWidth = 80;
+constexpr size_t kLevelWidth = 14;  // the longest access level a drop file carries
+
+// "Posted By: " and the poster, then the rule that ends at the corner in column 80.
+std::string PosterPart(std::string_view poster, char rule, char corner) {
+  std::string name = Left(poster, kPosterWidth);
+  return "Posted By: " + name + " " + Repeat(rule, 25 - static_cast<int>(name.size())) + corner;
+}
+
+// The text line of a box: the text and blanks, so that the closing side stands in column 80.
+std::string TextLine(char left, std::string_view text, char right) {
+  std::string line = std::string(1, left) + " " + Left(text, kTextWidth) + " ";
+  line.resize(kLineWidth - 1, ' ');
+  return line + right;
+}
+
+// "  2400 Bps " with the speed's whole value right-aligned in six places.
+std::string SpeedPart(double speed) {
+  long long whole = std::clamp<long long>(WholeValue(speed), -99999, 999999);
+  return RightAligned(IntegerText(whole), 6) + " Bps ";
+}
+
+std::string LevelPart(std::string_view accessLevel) {
+  std::string level = ValueOf(accessLevel) == 0 ? "UNKNOWN" : Left(accessLevel, kLevelWidth);
+  return "  Access Level: " + level + " ";
+}
+
 }  // namespace
+
+std::string PostedEntry(const Moment& now, std::string_view poster, std::string_view text) {
+  std::string top = std::string(1, cp437::kLightDownRight) + Repeat(cp437::kLightHorizontal, 2) +
+                    " " + Stamp(now) +
+                    PosterPart(poster, cp437::kLightHorizontal, cp437::kLightDownLeft);
+  std::string bottom = TextLine(cp437::kLightUpRight, text, cp437::kLightUpLeft);
+  return "\r\n" + top + "\r\n" + bottom + "\r\n";
+}
+
+std::string TurnedDownEntry(const Moment& now, std::string_view poster, std::string_view text,
+                            const TurnedDownLine& line) {
+  const char rule = cp437::kDoubleHorizontal;
+  std::string top = std::string(1, cp437::kDoubleDownRight) + Repeat(rule, 2) + " " + Stamp(now) +
+                    PosterPart(poster, rule, cp437::kDoubleDownLeft);
+  std::string middle = TextLine(cp437::kDoubleVertical, text, cp437::kDoubleVertical);
+  std::string name = Upper(Left(line.category, 15));
+  std::string mode = RightAligned("(" + Left(line.sessionMode, 6) + ")", 8);
+  std::string level = LevelPart(line.accessLevel);
+  std::string bottom = std::string(1, cp437::kDoubleUpRight) + Repeat(rule, 2) + " " + name + " " +
+                       Repeat(rule, 15 - static_cast<int>(name.size())) + SpeedPart(line.speed) +
+                       mode + level + Repeat(rule, 40 - static_cast<int>(level.size())) +
+                       cp437::kDoubleUpLeft;
+  return "\r\n" + top + "\r\n" + middle + "\r\n" + bottom + "\r\n";
+}
 
 std::string FileHeaderLine(const Moment& now) {
   return "File Created on " + FileDate(now.date) + " at " + ClockTime(now) + " by " + kProductName +
@@ -43,6 +98,22 @@ void EnsureActivityLog(const WorkDir& dir, const Moment& now) {
 void LogDeletion(const WorkDir& dir, const Moment& now) {
   DirLock lock(dir);
   AppendToFile(dir / kLogFileName, DeletionEntry(now));
+}
+
+void LogPosted(const WorkDir& dir, const Moment& now, std::string_view poster,
+               std::string_view text) {
+  DirLock lock(dir);
+  AppendToFile(dir / kLogFileName, PostedEntry(now, poster, text));
+}
+
+void LogTurnedDown(const WorkDir& dir, std::string_view fileName, const Moment& now,
+                   std::string_view poster, std::string_view text, const TurnedDownLine& line) {
+  DirLock lock(dir);
+  auto file = dir / fileName;
+  FileVersion version = StatFile(file);
+  std::string bytes = TurnedDownEntry(now, poster, text, line);
+  if (!version.exists || version.size == 0) bytes = FileHeaderLine(now) + "\r\n" + bytes;
+  AppendToFile(file, bytes);
 }
 
 }  // namespace brim

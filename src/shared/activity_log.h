@@ -4,6 +4,7 @@
 // 80 characters.
 
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "shared/files.h"
@@ -18,8 +19,29 @@ std::string FileHeaderLine(const Moment& now);
 // The lines of a deletion entry, each ended by CR LF, starting with its empty line.
 std::string DeletionEntry(const Moment& now);
 
+// What the last line of a turned-down entry tells about the caller's line.
+struct TurnedDownLine {
+  std::string category;     // the category's name, as the filter names it
+  double speed = 0;         // the port speed's value
+  std::string sessionMode;  // "LOCAL" or "REMOTE"
+  std::string accessLevel;  // as the drop file gave it; a value of 0 is shown as UNKNOWN
+};
+
+// The poster is cut to 24 characters and the text to 76, so that every line is 80 wide.
+// A saved AutoMessage, boxed in light lines, starting with its empty line.
+std::string PostedEntry(const Moment& now, std::string_view poster, std::string_view text);
+// A post the filter refused, boxed in double lines, starting with its empty line.
+std::string TurnedDownEntry(const Moment& now, std::string_view poster, std::string_view text,
+                            const TurnedDownLine& line);
+
 // Makes sure the log exists with its header: a missing or empty log is (re)created.
 void EnsureActivityLog(const WorkDir& dir, const Moment& now);
 void LogDeletion(const WorkDir& dir, const Moment& now);
+void LogPosted(const WorkDir& dir, const Moment& now, std::string_view poster,
+               std::string_view text);
+// Appends a turned-down entry to the log or the message file; a missing or empty file gets
+// its header line first, in the same write.
+void LogTurnedDown(const WorkDir& dir, std::string_view fileName, const Moment& now,
+                   std::string_view poster, std::string_view text, const TurnedDownLine& line);
 
 }  // namespace brim

@@ -103,7 +103,7 @@ TEST(StartupDropFile, SearchFindsTheOnlyFileAfterRemovingAnEmptyOne) {
   EXPECT_EQ(v.Run(), 0);
   EXPECT_EQ(v.Files(), (std::vector<std::string>{"DORINFO5.OLD"}));
   EXPECT_EQ(v.Read("DORINFO5.OLD"), DropLines{}.Bytes());
-  const int row = RowShowing(v.atCountdown, "Searching for... ");
+  const int row = RowShowing(v.atCountdown, "Searching for... DORINF");
   ASSERT_GT(row, 0);
   EXPECT_EQ(v.atCountdown.RowText(row).substr(0, 32),
             std::string(1, '\xFE') + " Searching for... DORINFO5.DEF ");
@@ -133,7 +133,7 @@ TEST(StartupDropFile, KeepAndLocalLeaveTheFileAsItIs) {
   Visit local;
   local.Write("DORINFO1.DEF", DropLines{}.Bytes());
   local.Run("/L");
-  EXPECT_EQ(RowShowing(local.atCountdown, "Searching for"), 0);
+  EXPECT_EQ(RowShowing(local.atCountdown, "Searching for... DORINF"), 0);
   EXPECT_FALSE(local.platform.link.everOpened);
 }
 

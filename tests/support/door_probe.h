@@ -20,6 +20,7 @@ struct DoorProbe {
   BoardState& board() { return d.board_; }
   PostState& post() { return d.post_; }
   StatusBarState& bar() { return d.bar_; }
+  FilterList& filter() { return d.filter_; }
 
   void SendText(std::string_view text) { d.SendText(text); }
   void SendLine(std::string_view text) { d.SendLine(text); }

@@ -179,12 +179,15 @@ Stage Door::PostPrompt() {
     clock_.FinishPass(now_.second, counted);
     Key key = Upper(input.key);
     if (key == "\x1b" || key == "\r") key = "N";
-    // "Y" opens the editor once it is built; until then only "N" answers.
-    if (key == "N") {
+    if (key == "Y" || key == "N") {
       Screen().ShowCursor(false);
       SetColor(7);
       SetBackground(0);
       SendLine(key);
+      if (key == "Y") {
+        Delay(1);
+        return Stage::Editor;
+      }
       board_.EndState = "ABORTED";
       return Stage::EndSession;
     }

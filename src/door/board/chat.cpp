@@ -5,18 +5,11 @@
 
 #include "door/door.h"
 #include "shared/cp437.h"
+#include "shared/filter_words.h"
 
 namespace brim {
 
 namespace {
-
-constexpr const char* kChatReplies[] = {
-    "You're real bored.",
-    "Write another AutoPost..GeZ",
-    "What do you want me to do?  Talk Back?",
-    "Get a life!..Sleep.",
-    "Quit chatting to yourself...Make some friends.",
-};
 
 constexpr int kWrapColumn = 74;  // a blank beyond this column ends the line instead
 
@@ -110,7 +103,7 @@ void Door::ChatKey(const Key& key) {
     if (IsLocal() && lineTyped_) {
       lineTyped_ = false;
       SetColor(ChatColor(2));
-      SendLine(kChatReplies[static_cast<int>(Rnd() * 5)]);
+      SendLine(kChatReplies[1 + static_cast<int>(Rnd() * 5)]);  // the built-in table, from 1
       SetColor(ChatColor(1));
     }
   }

@@ -37,7 +37,7 @@ Stage Door::Startup() {
     if (ParseSwitches(settings_.CommandLine + " " + options_.commandTail)) return Stage::Help;
   }
   boardShowCount_ = settings_.AnonymousMode ? 8 : 5;
-
+  LoadFilterFile();
   if (!IsLocal()) FindDropFile();
   if (IsLocal()) {
     ShowLocalViewingNote();
