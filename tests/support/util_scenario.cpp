@@ -1,5 +1,7 @@
 #include "support/util_scenario.h"
 
+#include "shared/cp437.h"
+
 namespace brim::test {
 
 UtilScenario::UtilScenario() = default;
@@ -21,6 +23,41 @@ Utilities& UtilScenario::Util() {
 
 int UtilScenario::Run() {
   return Util().Run();
+}
+
+std::string Glyphs(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    switch (ch) {
+      case '=':
+        ch = cp437::kLightHorizontal;
+        break;
+      case '!':
+        ch = cp437::kLightVertical;
+        break;
+      case '{':
+        ch = cp437::kLightDownHorizontal;
+        break;
+      case '}':
+        ch = cp437::kLightUpHorizontal;
+        break;
+      case '+':
+        ch = cp437::kLightCross;
+        break;
+      case '*':
+        ch = cp437::kSquareMark;
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+std::string RowTrimmed(const FakePlatform& platform, int row) {
+  std::string text = platform.screen.RowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
 }
 
 int UtilScenario::RowShowing(std::string_view text) const {

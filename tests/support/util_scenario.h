@@ -38,4 +38,10 @@ struct UtilScenario {
 // Keys of a typed text, one a byte.
 std::vector<Key> Typed(std::string_view text);
 
+// A screen row written with stand-ins for the line characters: '=' a horizontal line, '!' a
+// vertical one, '{' and '}' the joints down and up, '+' a cross, '*' the square mark.
+std::string Glyphs(std::string_view text);
+// The row's text without its trailing blanks.
+std::string RowTrimmed(const FakePlatform& platform, int row);
+
 }  // namespace brim::test
