@@ -1,0 +1,30 @@
+// brimutil: the sysop's utilities for the door, run at the sysop's terminal in the door's
+// directory. It takes no arguments.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/linux_platform.h"
+#include "utilities/utilities.h"
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    std::fprintf(stderr, "usage: %s\nRun it in the door's directory; it takes no arguments.\n",
+                 argv[0]);
+    return 2;
+  }
+  brim::LinuxPlatformOptions options;
+  // The terminal on standard input and output, or the controlling terminal when they are
+  // redirected.
+  options.console = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? "" : "/dev/tty";
+  try {
+    std::unique_ptr<brim::LinuxPlatform> platform = brim::MakeLinuxPlatform(options);
+    brim::Utilities utilities(*platform, brim::WorkDir("."));
+    return utilities.Run();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "brimutil: %s\n", failure.what());
+    return 1;
+  }
+}

@@ -1,0 +1,31 @@
+#include "utilities/note_files.h"
+
+#include <cassert>
+
+#include "utilities/store_edits.h"
+
+namespace brim {
+
+std::string NoteFileName(int digit) {
+  assert(digit >= 0 && digit <= 9);
+  return "BQNOTE-" + std::to_string(digit) + ".DOC";
+}
+
+std::optional<std::string> NoteRecord(const std::vector<std::string>& lines) {
+  if (lines.size() < 3) return std::nullopt;
+  return lines[0] + "~" + lines[1] + "~" + lines[2];
+}
+
+NoteOutcome ImportNoteFile(const WorkDir& dir, int digit, const std::function<void()>& beforeFold) {
+  const std::filesystem::path file = dir / NoteFileName(digit);
+  if (!ProbeFile(dir, file)) return NoteOutcome::Missing;
+  std::optional<std::string> record = NoteRecord(ReadLines(file, 3, kNoteLineLimit));
+  if (record) {
+    beforeFold();
+    PrependStoreLine(dir, *record);
+  }
+  RemoveFile(file);
+  return record ? NoteOutcome::Imported : NoteOutcome::Dropped;
+}
+
+}  // namespace brim

@@ -1,0 +1,86 @@
+// Start-up: the banner on the bottom row, the title, and the note files folded into the store.
+
+#include "shared/store.h"
+#include "utilities/note_files.h"
+#include "utilities/title_art.h"
+#include "utilities/utilities.h"
+
+namespace brim {
+
+namespace {
+
+// The banner sweep's pace: one position a frame, so the bright band is seen to run.
+constexpr MonoMs kSweepFrameMs = 8;
+
+}  // namespace
+
+UtilStep Utilities::StartUtilities() {
+  LocalScreen& screen = Screen();
+  screen.ResetScrollRegion();
+  screen.SetColors(8, 0);
+  screen.ClearAll();
+  screen.MoveTo(1, 1);
+  Seed();
+  BannerSweep();
+  state_ = UtilState{};
+  state_.config = ReadConfigFile(dir_);
+  screen.MoveTo(1, 1);
+  DrawTitleArt(TitleFont::Block);
+  DrawRule();
+  ImportNotes();
+  ShowSearching(kStoreFileName);
+  if (ProbeFile(dir_, dir_ / kStoreFileName)) {
+    ShowNote(std::string("Reading ") + kStoreFileName + "...");
+  }
+  return UtilStep::Board;
+}
+
+void Utilities::BannerSweep() {
+  LocalScreen& screen = Screen();
+  const std::string banner = std::string(">> ") + kShortName + " v" + kVersion + " <<";
+  const int row = FindBottomRow() + 1;
+  const int length = static_cast<int>(banner.size());
+  const int start = (80 - length) / 2;
+  const int band = static_cast<int>(Rnd() * 7) + 1;
+  auto piece = [&](int from, int count) {
+    return from < length ? banner.substr(static_cast<size_t>(from), static_cast<size_t>(count))
+                         : std::string();
+  };
+  screen.ShowCursor(false);
+  for (int i = 0; i < length; ++i) {
+    screen.MoveTo(row, start + i + 1);
+    Put(8, piece(i, 1));
+    Put(band, piece(i + 1, 5));
+    Put(band + 8, piece(i + 6, 4));
+    platform_.Wait(Now().mono + kSweepFrameMs, kWakeNever);
+  }
+  screen.SetForeground(8);
+}
+
+void Utilities::DrawTitleArt(TitleFont font) {
+  const auto& c = state_.config.lineColors;
+  for (int row = 1; row <= kTitleArtRows; ++row) {
+    size_t accent = std::string::npos;
+    const std::string art = TitleArtRow(font, row, &accent);
+    const int color = row <= 2 ? c[0] : row == 3 ? c[1] : c[2];
+    if (accent == std::string::npos) {
+      Put(color, art);
+    } else {
+      Put(color, art.substr(0, accent));
+      Put(c[2], art.substr(accent, kTitleAccentCells));
+      Put(color, art.substr(accent + kTitleAccentCells));
+    }
+    Screen().NewLine();
+  }
+}
+
+void Utilities::ImportNotes() {
+  for (int digit = 0; digit <= 9; ++digit) {
+    ImportNoteFile(dir_, digit, [&] {
+      ShowNote("Adding " + NoteFileName(digit) + " to begining of " + kStoreFileName);
+      Screen().NewLine();
+    });
+  }
+}
+
+}  // namespace brim

@@ -1,0 +1,32 @@
+#pragma once
+// The utilities' changes to the store "BRIMQUIL.DAT". Each one reads the file fresh under the
+// directory's lock and changes only the lines the sysop named, so a post that a door saved in
+// the meantime is kept. A store left without lines is removed.
+
+#include <string>
+#include <vector>
+
+#include "shared/files.h"
+
+namespace brim {
+
+// A store longer than this is refused rather than rewritten in part.
+constexpr size_t kStoreEditLineLimit = 65536;
+
+// The store's lines as they are now (empty lines included).
+std::vector<std::string> ReadStoreLines(const WorkDir& dir);
+// Puts a line before all others.
+void PrependStoreLine(const WorkDir& dir, const std::string& line);
+void AppendStoreLine(const WorkDir& dir, const std::string& line);
+// Keeps the newest `keep` lines (empty ones dropped) when the store holds more; true when it
+// rewrote the file. Streams the file, so a store of any length can be cut.
+bool KeepNewestStoreLines(const WorkDir& dir, size_t keep);
+// Removes the line, looked for first at its old position, then anywhere. False when it is gone.
+bool RemoveStoreLine(const WorkDir& dir, const std::string& line, size_t position);
+// Replaces the line in its place; when it is gone, the replacement is added as the newest.
+void ReplaceStoreLine(const WorkDir& dir, const std::string& line, size_t position,
+                      const std::string& replacement);
+// Removes each of the lines once; the store goes when nothing else is left.
+void RemoveStoreLines(const WorkDir& dir, const std::vector<std::string>& lines);
+
+}  // namespace brim

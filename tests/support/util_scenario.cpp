@@ -1,0 +1,70 @@
+#include "support/util_scenario.h"
+
+#include "shared/cp437.h"
+
+namespace brim::test {
+
+UtilScenario::UtilScenario() = default;
+
+std::vector<Key> Typed(std::string_view text) {
+  std::vector<Key> keys;
+  for (char ch : text) keys.emplace_back(1, ch);
+  return keys;
+}
+
+void UtilScenario::Script(std::vector<std::pair<std::string, std::string>> steps) {
+  for (auto& [text, keys] : steps) platform.OnScreenKeys(text, Typed(keys));
+}
+
+Utilities& UtilScenario::Util() {
+  if (!util) util = std::make_unique<Utilities>(platform, WorkDir(dir.Path()));
+  return *util;
+}
+
+int UtilScenario::Run() {
+  return Util().Run();
+}
+
+std::string Glyphs(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    switch (ch) {
+      case '=':
+        ch = cp437::kLightHorizontal;
+        break;
+      case '!':
+        ch = cp437::kLightVertical;
+        break;
+      case '{':
+        ch = cp437::kLightDownHorizontal;
+        break;
+      case '}':
+        ch = cp437::kLightUpHorizontal;
+        break;
+      case '+':
+        ch = cp437::kLightCross;
+        break;
+      case '*':
+        ch = cp437::kSquareMark;
+        break;
+      default:
+        break;
+    }
+  }
+  return out;
+}
+
+std::string RowTrimmed(const FakePlatform& platform, int row) {
+  std::string text = platform.screen.RowText(row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+int UtilScenario::RowShowing(std::string_view text) const {
+  for (int row = 1; row <= LocalScreen::kRows; ++row) {
+    if (platform.screen.RowText(row).find(text) != std::string::npos) return row;
+  }
+  return 0;
+}
+
+}  // namespace brim::test
