@@ -26,12 +26,14 @@ std::string Lines(int from, int to) {
 TEST(Listing, ShowsTheGoodRecordsAndPurgesTheRest) {
   UtilScenario s;
   const std::string fifty(50, 'm');
-  s.Write(kStoreFileName, "Bob~01-05-1996~Hello there\r\n"
-                          "Bad~13-05-1996~month thirteen\r\n"
-                          "no tilde at all\r\n"
-                          "\r\n"
-                          "Old~01-05-1994~two years old\r\n"
-                          "Ann~01-05-1995~" + fifty + "\r\n");
+  s.Write(kStoreFileName,
+          "Bob~01-05-1996~Hello there\r\n"
+          "Bad~13-05-1996~month thirteen\r\n"
+          "no tilde at all\r\n"
+          "\r\n"
+          "Old~01-05-1994~two years old\r\n"
+          "Ann~01-05-1995~" +
+              fifty + "\r\n");
   s.Write(kConfigFileName, "TS:Say hello!\r\n");
   s.Script({{"Your Choice", "Q"}});
   EXPECT_EQ(s.Run(), 0);
@@ -94,16 +96,14 @@ TEST(Notes, TwoLinesAreDroppedFourLinesAddTheirFirstThreeAtTheTop) {
   s.Write("BQNOTE-3.DOC", "Short~01-05-1996\r\nnote\r\n");
   s.Write("BQNOTE-5.DOC", "Nancy Note\r\n01-05-1996\r\nFrom a note file\r\nignored line\r\n");
   std::string startScreen;
-  s.platform.WhenScreenShows("Reading BRIMQUIL.DAT", [&](FakePlatform& p) {
-    startScreen = p.ScreenText();
-  });
+  s.platform.WhenScreenShows("Reading BRIMQUIL.DAT",
+                             [&](FakePlatform& p) { startScreen = p.ScreenText(); });
   s.platform.OnScreenKeys("Your Choice", {"Q"});
   s.Run();
   EXPECT_FALSE(s.Exists("BQNOTE-3.DOC"));
   EXPECT_FALSE(s.Exists("BQNOTE-5.DOC"));
   EXPECT_EQ(s.Read(kStoreFileName), "Nancy Note~01-05-1996~From a note file\r\n" + Lines(1, 2));
-  EXPECT_NE(startScreen.find("Adding BQNOTE-5.DOC to begining of BRIMQUIL.DAT"),
-            std::string::npos);
+  EXPECT_NE(startScreen.find("Adding BQNOTE-5.DOC to begining of BRIMQUIL.DAT"), std::string::npos);
   EXPECT_EQ(startScreen.find("BQNOTE-3"), std::string::npos);
 }
 
@@ -122,9 +122,8 @@ TEST(Menu, WarnsAfterNinetySecondsAndQuitsAfterOneHundredTwenty) {
   bool warnedEarly = true, warnedLate = false;
   s.platform.WhenScreenShows("Your Choice", [&](FakePlatform& p) {
     drawn = p.Now();
-    p.CallAt(drawn + 89900, [&](FakePlatform& q) {
-      warnedEarly = q.ScreenShows("Inactive Timeout");
-    });
+    p.CallAt(drawn + 89900,
+             [&](FakePlatform& q) { warnedEarly = q.ScreenShows("Inactive Timeout"); });
     p.CallAt(drawn + 90100, [&](FakePlatform& q) {
       warnedLate = RowTrimmed(q, 25).starts_with(Glyphs("* Inactive Timeout in 30 Seconds."));
       EXPECT_EQ(q.screen.At(25, 1).fg, 12);

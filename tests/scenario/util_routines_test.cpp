@@ -46,7 +46,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "hi",
                   {"Message to be displayed:", "hi"}},
         InputCase{"TildeIsRefused", 10, "P", "", Typed("a~b\r"), "ab", {"P >> ab"}},
-        InputCase{"ControlAndHighBytesAreRefused", 10, "P", "", Typed("a\x01\xfe\x7f" "b\r"), "ab",
+        InputCase{"ControlAndHighBytesAreRefused",
+                  10,
+                  "P",
+                  "",
+                  Typed("a\x01\xfe\x7f"
+                        "b\r"),
+                  "ab",
                   {"P >> ab"}},
         InputCase{"OneCharacterIsUpperCased", 1, "P", "N", Typed("y"), "Y", {"P >> Y"}},
         InputCase{"BackspaceRubsOut", 10, "P", "", Typed("ab\bc\r"), "ac", {"P >> ac"}},
@@ -89,15 +95,16 @@ TEST_P(ShowDateCases, WritesTheStyle) {
   EXPECT_EQ(RowTrimmed(s.platform, 1), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, ShowDateCases,
-                         ::testing::Values(DateCase{"10-10-2000", DateStyle::Long, "October 10, 2OOO"},
-                                           DateCase{"10-10-2000", DateStyle::Min, "1O.1O.OO"},
-                                           DateCase{"01-05-1995", DateStyle::Min, " 1.O5.95"},
-                                           DateCase{"01-05-1995", DateStyle::No, "Jan.O5.95"},
-                                           DateCase{"01-05-1995", DateStyle::Long, "January 5, 1995"},
-                                           DateCase{"", DateStyle::No, "Jan.O5.96"},
-                                           DateCase{"7", DateStyle::Min, "7..7"},
-                                           DateCase{"13-45-1996", DateStyle::No, ".45.96"}));
+INSTANTIATE_TEST_SUITE_P(
+    Styles, ShowDateCases,
+    ::testing::Values(DateCase{"10-10-2000", DateStyle::Long, "October 10, 2OOO"},
+                      DateCase{"10-10-2000", DateStyle::Min, "1O.1O.OO"},
+                      DateCase{"01-05-1995", DateStyle::Min, " 1.O5.95"},
+                      DateCase{"01-05-1995", DateStyle::No, "Jan.O5.95"},
+                      DateCase{"01-05-1995", DateStyle::Long, "January 5, 1995"},
+                      DateCase{"", DateStyle::No, "Jan.O5.96"},
+                      DateCase{"7", DateStyle::Min, "7..7"},
+                      DateCase{"13-45-1996", DateStyle::No, ".45.96"}));
 
 TEST(ShowDate, LongStyleBlanksToTheRowEndAndEndsTheLine) {
   UtilScenario s;

@@ -29,13 +29,17 @@ const std::string kEighty(80, 'x');
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigRead,
     ::testing::Values(
-        ReadCase{"LowerCaseKey", {"ts:Hello"},
+        ReadCase{"LowerCaseKey",
+                 {"ts:Hello"},
                  [](const ConfigSettings& s) { EXPECT_EQ(s.topic, "Hello"); }},
-        ReadCase{"BlanksAroundKeyAndValue", {"   SY:   Hi there   "},
+        ReadCase{"BlanksAroundKeyAndValue",
+                 {"   SY:   Hi there   "},
                  [](const ConfigSettings& s) { EXPECT_EQ(s.chatMessage, "Hi there"); }},
-        ReadCase{"KeyAloneIsSkipped", {"TS:", "TS:   "},
+        ReadCase{"KeyAloneIsSkipped",
+                 {"TS:", "TS:   "},
                  [](const ConfigSettings& s) { EXPECT_EQ(s.topic, ""); }},
-        ReadCase{"LaterLineWins", {"TS:First", "TS:Second"},
+        ReadCase{"LaterLineWins",
+                 {"TS:First", "TS:Second"},
                  [](const ConfigSettings& s) { EXPECT_EQ(s.topic, "Second"); }},
         ReadCase{"TextsAreCutToTheirLimits",
                  {"TS:" + kEighty, "CL:" + kEighty, "F4:" + kEighty, "SY:" + kEighty},
@@ -45,38 +49,47 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(s.Macro(4).size(), 70u);
                    EXPECT_EQ(s.chatMessage.size(), 71u);
                  }},
-        ReadCase{"MaxTimeLow", {"MS:50"},
+        ReadCase{"MaxTimeLow",
+                 {"MS:50"},
                  [](const ConfigSettings& s) {
                    EXPECT_EQ(s.maxTime.value, 120);
                    EXPECT_EQ(s.maxTime.text, "50");
                  }},
-        ReadCase{"MaxTimeHigh", {"MS:99999"},
+        ReadCase{"MaxTimeHigh",
+                 {"MS:99999"},
                  [](const ConfigSettings& s) { EXPECT_EQ(s.maxTime.value, 60000); }},
-        ReadCase{"MaxTimeZero", {"MS:0"},
+        ReadCase{"MaxTimeZero",
+                 {"MS:0"},
                  [](const ConfigSettings& s) { EXPECT_EQ(s.maxTime.value, 120); }},
-        ReadCase{"MaxTimeAbsent", {},
-                 [](const ConfigSettings& s) { EXPECT_EQ(s.maxTime.value, 300); }},
-        ReadCase{"ColourOutOfRangeIsDefault", {"C3:0", "C4:16", "C6:abc"},
+        ReadCase{
+            "MaxTimeAbsent", {}, [](const ConfigSettings& s) { EXPECT_EQ(s.maxTime.value, 300); }},
+        ReadCase{"ColourOutOfRangeIsDefault",
+                 {"C3:0", "C4:16", "C6:abc"},
                  [](const ConfigSettings& s) {
                    EXPECT_EQ(s.lineColors[2], 9);
                    EXPECT_EQ(s.lineColors[3], 1);
                    EXPECT_EQ(s.chatColors[1], 11);
                  }},
-        ReadCase{"ColourInRange", {"C3:12"},
+        ReadCase{"ColourInRange",
+                 {"C3:12"},
                  [](const ConfigSettings& s) { EXPECT_EQ(s.lineColors[2], 12); }},
-        ReadCase{"DelayZeroIsThree", {"DE:0"},
+        ReadCase{"DelayZeroIsThree",
+                 {"DE:0"},
                  [](const ConfigSettings& s) { EXPECT_EQ(s.startDelay.value, 3); }},
-        ReadCase{"DelayOutOfRangeStays", {"DE:20"},
+        ReadCase{"DelayOutOfRangeStays",
+                 {"DE:20"},
                  [](const ConfigSettings& s) {
                    EXPECT_EQ(s.startDelay.value, 20);
                    EXPECT_EQ(s.startDelay.text, "20");
                  }},
-        ReadCase{"NumbersReadTheirFirstTenCharacters", {"AC:12345678901234"},
+        ReadCase{"NumbersReadTheirFirstTenCharacters",
+                 {"AC:12345678901234"},
                  [](const ConfigSettings& s) {
                    EXPECT_EQ(s.accessLevel.value, 1234567890);
                    EXPECT_EQ(s.accessLevel.text, "1234567890");
                  }},
-        ReadCase{"UnknownKeysAndShortLinesAreIgnored", {"XX:1", "abc", "", "TT:1"},
+        ReadCase{"UnknownKeysAndShortLinesAreIgnored",
+                 {"XX:1", "abc", "", "TT:1"},
                  [](const ConfigSettings& s) {
                    EXPECT_EQ(s.titleFont, 1);
                    EXPECT_EQ(s.topic, "");
