@@ -22,6 +22,16 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// A wall-clock moment at a fixed date and time, for the texts that carry one.
+inline Moment MomentAt(CivilDate date, int hour, int minute, int second) {
+  Moment moment;
+  moment.date = date;
+  moment.hour = hour;
+  moment.minute = minute;
+  moment.second = second;
+  return moment;
+}
+
 // Reads and writes files byte for byte.
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);

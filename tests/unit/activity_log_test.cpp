@@ -9,19 +9,10 @@
 namespace brim::test {
 namespace {
 
-Moment At(CivilDate date, int h, int m, int s) {
-  Moment moment;
-  moment.date = date;
-  moment.hour = h;
-  moment.minute = m;
-  moment.second = s;
-  return moment;
-}
-
 TEST(ActivityLog, HeaderAndDeletionEntry) {
   TempDir dir;
   WorkDir work(dir.Path());
-  Moment now = At({2000, 10, 10}, 14, 3, 22);
+  Moment now = MomentAt({2000, 10, 10}, 14, 3, 22);
   EnsureActivityLog(work, now);
   LogDeletion(work, now);
   EnsureActivityLog(work, now);  // an existing log gets no second header
@@ -38,7 +29,7 @@ TEST(ActivityLog, AnEmptyLogIsRecreatedWithItsHeader) {
   TempDir dir;
   WorkDir work(dir.Path());
   WriteBytes(work / kLogFileName, "");
-  EnsureActivityLog(work, At({1996, 1, 5}, 9, 8, 7));
+  EnsureActivityLog(work, MomentAt({1996, 1, 5}, 9, 8, 7));
   EXPECT_EQ(ReadBytes(work / kLogFileName),
             "File Created on 01-05-1996 at 09:08:07 by BRIMQUILL (version 1.O)\r\n");
 }
