@@ -86,6 +86,8 @@ class LinuxPlatformImpl final : public LinuxPlatform {
     try {
       FinishForegroundTones();
       link_->Flush();
+      // The last frame is drawn too: a run that ends without waiting still shows how it ended.
+      Show(false);
     } catch (...) {
       // The run is over; what could not be sent is lost with the line.
     }

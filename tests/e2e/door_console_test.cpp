@@ -37,9 +37,11 @@ TEST(DoorConsole, LocalVisitShowsTheBoardAndEndsOnN) {
   ASSERT_TRUE(run.door.WaitFor(run.terminal, kQuestion)) << run.terminal.ScreenText();
   EXPECT_TRUE(run.terminal.Shows("BRIMQUILL v1.O")) << run.terminal.ScreenText();
   EXPECT_TRUE(run.terminal.AltScreen());
-  // Quick mode skips the closing wait, so the door ends at once on the answer.
+  // Quick mode skips the closing wait: the door ends at once on the answer, after its last frame.
   run.door.Type("N");
   EXPECT_EQ(run.door.WaitExit(run.terminal), 0);
+  EXPECT_NE(run.terminal.LeftAltScreen().find("Aborted."), std::string::npos)
+      << run.terminal.LeftAltScreen();
   EXPECT_FALSE(run.terminal.AltScreen());
   EXPECT_TRUE(run.terminal.CursorVisible());
   EXPECT_EQ(run.terminal.StrayControls(), 0);

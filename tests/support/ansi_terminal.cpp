@@ -351,6 +351,7 @@ void AnsiTerminal::Mode(const std::vector<int>& params, bool privateMode, bool s
         savedMain_ = cells_;
         std::fill(cells_.begin(), cells_.end(), Cell{});
       } else {
+        leftAltScreen_ = ScreenText();
         cells_ = savedMain_;
       }
     }

@@ -43,6 +43,8 @@ class AnsiTerminal {
   int CursorCol() const { return col_; }
   bool CursorVisible() const { return cursorVisible_; }
   bool AltScreen() const { return altScreen_; }
+  // The alternate screen as it was when the program left it, one line a row; empty before.
+  const std::string& LeftAltScreen() const { return leftAltScreen_; }
   int Bells() const { return bells_; }
   // Control bytes other than the ones a terminal acts on (BEL, BS, TAB, LF, VT, FF, CR, SO,
   // SI, ESC): a sign that text reached the terminal as controls.
@@ -72,6 +74,7 @@ class AnsiTerminal {
   Flavor flavor_;
   int rows_, cols_;
   std::vector<Cell> cells_, savedMain_;
+  std::string leftAltScreen_;
   int row_ = 1, col_ = 1;
   int top_ = 1, bottom_;
   bool wrapPending_ = false, autoWrap_ = true;
