@@ -55,8 +55,7 @@ TEST(QueuedSound, TonesPlayOneAfterAnotherWithoutHoldingTheCaller) {
   EXPECT_EQ(device.events, (std::vector<std::string>{"1000 play 2000/55"}));
   EXPECT_TRUE(sound.ForegroundPending(clock.mono));
   PlayOut(sound, clock);
-  EXPECT_EQ(device.events,
-            (std::vector<std::string>{"1000 play 2000/55", "1110 play 1000/55"}));
+  EXPECT_EQ(device.events, (std::vector<std::string>{"1000 play 2000/55", "1110 play 1000/55"}));
   clock.mono += 55;
   EXPECT_FALSE(sound.ForegroundPending(clock.mono));
 }
