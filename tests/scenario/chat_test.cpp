@@ -187,6 +187,7 @@ TEST(Chat, FromTheEditorTheInterruptedStageResumesWithItsText) {
     int chatRow = 0, usedInChat = -1, usedAfter = -1, idleAfter = -1;
     std::vector<std::string> belowChat;
     std::string callerChatRow, notice, field, callerField, macroRow;
+    bool frozeAfter = true;
     s.platform.WhenScreenShows("SysOp Breaking in for Chat...", [&](FakePlatform& p) {
       chatRow = RowOf(p, "SysOp Breaking in for Chat...");
       for (int row = 15; row <= 22; ++row) belowChat.push_back(p.screen.RowText(row));
@@ -202,6 +203,7 @@ TEST(Chat, FromTheEditorTheInterruptedStageResumesWithItsText) {
           notice = p.screen.RowText(10);
           field = p.screen.RowText(12);
           macroRow = p.screen.RowText(14);
+          frozeAfter = p.ScreenShows("FROZE");
           AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
           caller.Feed(s.CallerBytes());
           callerField = caller.RowText(12);
@@ -218,6 +220,7 @@ TEST(Chat, FromTheEditorTheInterruptedStageResumesWithItsText) {
     EXPECT_EQ(TrimBlanks(field), c.field);
     EXPECT_EQ(TrimBlanks(callerField), c.field);
     EXPECT_NE(macroRow.find("> F1 = Hi there"), std::string::npos) << macroRow;
+    EXPECT_FALSE(frozeAfter);  // the editor's bar is back
     EXPECT_EQ(usedAfter, usedInChat);
     EXPECT_LT(idleAfter, 2);
     const std::string store = s.Read(kStoreFileName), tail = "~" + c.stored + "\r\n";
