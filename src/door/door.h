@@ -211,6 +211,7 @@ class Door {
   Stage AskAgain();
   Stage SaveMenu();
   Stage ContinueTyping();
+  Stage ChatFromEditor(int chatReturn);
   // --- board/end_post.cpp
   Stage EndPost();
   void ShowAborted(bool hit);

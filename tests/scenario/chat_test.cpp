@@ -1,8 +1,12 @@
-// Sysop chat from the board's question.
+// Sysop chat from the board's question and from the editor's typing, question and save menu.
 
 #include <gtest/gtest.h>
 
+#include "scenario/visit.h"
 #include "shared/cp437.h"
+#include "shared/store.h"
+#include "shared/text.h"
+#include "support/ansi_terminal.h"
 #include "support/door_probe.h"
 #include "support/scenario.h"
 
@@ -151,6 +155,78 @@ TEST(Chat, MacrosAndTabTypeThroughTheSameRules) {
   });
   s.Run();
   EXPECT_EQ(line.substr(0, 14), "     Hi ther  ");
+}
+
+// Chat started in the editor: it opens on row 14 below the field on both screens, and after
+// 100 seconds of chat the editor comes back with the typed text, at the stage chat began in,
+// with neither the used nor the idle time having counted the chat.
+TEST(Chat, FromTheEditorTheInterruptedStageResumesWithItsText) {
+  const struct {
+    const char* name;
+    std::string before;  // typed in the editor before Alt-C
+    std::string prompt;  // what row 10 shows when Alt-C is pressed, and again after chat
+    std::string after;   // typed once the editor is back
+    std::string field;   // row 12 after chat
+    std::string stored;  // the post the visit saves
+  } cases[] = {
+      {"typing", "hello", "Write your AutoMessage.", " there\rS", "hello", "hello there"},
+      {"question", "\b", "Post a AutoMessage (Y/[N]) _", "Yx\rS", "", "x"},
+      {"save menu", "hello\r", "[S]ave (A)bort (C)ontinue (R)estart", "S", "hello", "hello"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoorScenario s;
+    DoorProbe probe(s.Prepare());
+    probe.OpenRemote();
+    probe.settings().MacroBarOn = "ON";  // rows 14-22 hold the macro list until chat
+    probe.settings().MacroTexts[1] = "Hi there";
+    s.platform.OnScreenKeys("Post a AutoMessage", {"Y"});
+    s.platform.WhenScreenShows("Write your AutoMessage.",
+                               [&](FakePlatform& p) { Type(p, c.before); });
+    s.platform.OnScreenKeys(c.prompt, {kAltC});
+    int chatRow = 0, usedInChat = -1, usedAfter = -1, idleAfter = -1;
+    std::vector<std::string> belowChat;
+    std::string callerChatRow, notice, field, callerField, macroRow;
+    bool frozeAfter = true;
+    s.platform.WhenScreenShows("SysOp Breaking in for Chat...", [&](FakePlatform& p) {
+      chatRow = RowOf(p, "SysOp Breaking in for Chat...");
+      for (int row = 15; row <= 22; ++row) belowChat.push_back(p.screen.RowText(row));
+      AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
+      caller.Feed(s.CallerBytes());
+      callerChatRow = caller.RowText(14);
+      usedInChat = probe.clock().UsedSeconds;
+      p.CallAt(p.Now() + 100000, [&](FakePlatform& p) {
+        p.keyboard.keys.push_back("\x1b");
+        p.CallAt(p.Now() + 10, [&](FakePlatform& p) {
+          usedAfter = probe.clock().UsedSeconds;
+          idleAfter = probe.clock().IdleSeconds;
+          notice = p.screen.RowText(10);
+          field = p.screen.RowText(12);
+          macroRow = p.screen.RowText(14);
+          frozeAfter = p.ScreenShows("FROZE");
+          AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
+          caller.Feed(s.CallerBytes());
+          callerField = caller.RowText(12);
+          Type(p, c.after);
+        });
+      });
+    });
+    probe.RunFrom(Stage::Board);
+    EXPECT_EQ(chatRow, 14);
+    EXPECT_NE(callerChatRow.find("SysOp Breaking in for Chat..."), std::string::npos)
+        << callerChatRow;
+    for (const auto& row : belowChat) EXPECT_EQ(row, std::string(80, ' '));
+    EXPECT_NE(notice.find(c.prompt), std::string::npos) << notice;
+    EXPECT_EQ(TrimBlanks(field), c.field);
+    EXPECT_EQ(TrimBlanks(callerField), c.field);
+    EXPECT_NE(macroRow.find("> F1 = Hi there"), std::string::npos) << macroRow;
+    EXPECT_FALSE(frozeAfter);  // the editor's bar is back
+    EXPECT_EQ(usedAfter, usedInChat);
+    EXPECT_LT(idleAfter, 2);
+    const std::string store = s.Read(kStoreFileName), tail = "~" + c.stored + "\r\n";
+    EXPECT_TRUE(store.ends_with(tail)) << store;
+    EXPECT_EQ(s.door->Board().EndState, "DONE");
+  }
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ TEST(Editor, MacrosTabAndUnlistedKeys) {
     p.keyboard.keys.push_back(ExtendedKey(scan::kF1 + 2));
     p.CallAt(p.Now() + 10, [](FakePlatform& p) { p.keyboard.keys.push_back("\t"); });
     p.CallAt(p.Now() + 20, [](FakePlatform& p) {
-      for (Key key : {Key("a"), Key("~"), ExtendedKey(scan::kAltC), ExtendedKey(scan::kEnd),
-                      Key("\x7f"), Key("\x01"), Key("^"), Key("$"), Key("5"), Key("\r")}) {
+      for (Key key : {Key("a"), Key("~"), ExtendedKey(scan::kEnd), Key("\x7f"), Key("\x01"),
+                      Key("^"), Key("$"), Key("5"), Key("\r")}) {
         p.keyboard.keys.push_back(key);
       }
     });

@@ -143,8 +143,8 @@ Stage Door::HandleTypedKey(const Key& key) {
     return Stage::Typing;
   }
   if (IsExtended(key, scan::kLeft)) return EraseLastChar(key);
-  // Other extended keys (Alt-C among them until chat can be started here) are ignored.
-  if (key.size() != 1) return Stage::Typing;
+  if (IsExtended(key, scan::kAltC)) return ChatFromEditor(2);
+  if (key.size() != 1) return Stage::Typing;  // other extended keys are ignored
   const auto code = static_cast<unsigned char>(key[0]);
   if (code >= 32 && code <= 125) {
     ResetColors();

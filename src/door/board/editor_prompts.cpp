@@ -81,7 +81,7 @@ Stage Door::AskAgain() {
     }
     Key key = Upper(pass.key);
     if (key == "\r" || key == "\x1b") key = "N";
-    // Alt-C (chat) is left to the chat stage; every other key is ignored.
+    if (IsExtended(key, scan::kAltC)) return ChatFromEditor(3);
     if (key == "Y" || key == "N") {
       SetColor(7);
       SetBackground(0);
@@ -116,7 +116,7 @@ Stage Door::SaveMenu() {
     Key key = Upper(pass.key);
     if (key == "\r") key = "S";
     if (key == "\x1b") key = "A";
-    // Alt-C (chat) is left to the chat stage; every other key is ignored.
+    if (IsExtended(key, scan::kAltC)) return ChatFromEditor(4);
     if (key == "S" || key == "A" || key == "C" || key == "R") {
       SetColor(7);
       SetBackground(0);
@@ -134,6 +134,13 @@ Stage Door::SaveMenu() {
     }
     NextPass(pass.counted, kWakeAll);
   }
+}
+
+// The sysop breaks in; afterwards the editor is rebuilt with the text typed so far and goes
+// on where chat began: 2 typing, 3 the repeated question, 4 the save menu.
+Stage Door::ChatFromEditor(int chatReturn) {
+  post_.ChatReturn = chatReturn;
+  return Stage::Chat;
 }
 
 // "C": back to typing; a full field first gives up its 76th character.
