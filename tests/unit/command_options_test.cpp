@@ -28,7 +28,9 @@ TEST(CommandOptions, Transports) {
   EXPECT_EQ(o.transport, Transport::kDevice);
   EXPECT_EQ(o.device, "/dev/ttyUSB0");
   EXPECT_FALSE(o.sound);
-  o = ParseCommandOptions({"--listen=127.0.0.1:2323"});
+  EXPECT_FALSE(o.utf8);
+  o = ParseCommandOptions({"--listen=127.0.0.1:2323", "--utf8"});
+  EXPECT_TRUE(o.utf8);
   EXPECT_EQ(o.transport, Transport::kListen);
   EXPECT_EQ(o.listenAddress, "127.0.0.1");
   EXPECT_EQ(o.listenPort, 2323);

@@ -37,8 +37,8 @@ class OptionReader {
   // False when the option is malformed; o_.error then says why.
   bool Apply(const std::string& name, const std::optional<std::string>& value) {
     const bool takesValue = TakesValue(name);
-    if (!takesValue && name != "no-telnet" && name != "no-sound" && name != "help" &&
-        name != "version") {
+    if (!takesValue && name != "no-telnet" && name != "no-sound" && name != "utf8" &&
+        name != "help" && name != "version") {
       return Fail("unknown option --" + name + " (see --help)");
     }
     if (takesValue && (!value || value->empty())) return Fail("--" + name + " needs a value");
@@ -54,6 +54,7 @@ class OptionReader {
     }
     if (name == "no-telnet") o_.telnet = false;
     if (name == "no-sound") o_.sound = false;
+    if (name == "utf8") o_.utf8 = true;
     if (name == "help") help_ = true;
     if (name == "version") version_ = true;
     return true;
@@ -166,6 +167,7 @@ std::string UsageText() {
          "  --comm=DEVICE          a serial device or pty, e.g. /dev/ttyS0 or /dev/ttyUSB0\n"
          "  --listen=ADDRESS:PORT  wait for one telnet connection there, e.g. 127.0.0.1:2323\n"
          "  --no-telnet            the socket carries a clean byte stream, not telnet\n"
+         "  --utf8                 the caller's terminal speaks UTF-8, not the PC character set\n"
          "\n"
          "  --dropfile=PATH        read this drop file instead of searching for DORINFOn.DEF\n"
          "  --no-sound             no tones\n"

@@ -34,6 +34,7 @@ struct CommandOptions {
   uint16_t listenPort = 0;    // kListen
   bool telnet = true;         // the telnet protocol on kSocket and kListen; --no-telnet
   bool sound = true;          // --no-sound silences every tone
+  bool utf8 = false;          // --utf8: the caller's text in UTF-8 rather than CP437
   std::string dropFilePath;   // --dropfile=PATH; empty: search the working directory
   // The other arguments joined by blanks, leading blanks removed, in upper case.
   std::string commandTail;
