@@ -42,12 +42,18 @@ TEST(Utf8CallerLink, TypedCharactersArriveAsPcBytes) {
   };
   const Case cases[] = {
       {"abc\r", "abc\r"},
-      {"\u00E9t\u00E9", "\x82t\x82"},               // e acute is 130
-      {"\u00E9\xA9", "\x82"},                        // a stray continuation byte is dropped
-      {"\xC3" "a", "a"},                             // a cut-off character ends at the next byte
-      {"\u20AC!", "!"},                              // no PC byte: dropped
-      {"\xF0\x9F\x98\x80" "x", "x"},                 // four bytes, no PC byte
-      {"\xFF\xFE\xC0\x80" "z", "z"},                 // bytes that start nothing
+      {"\u00E9t\u00E9", "\x82t\x82"},  // e acute is 130
+      {"\u00E9\xA9", "\x82"},          // a stray continuation byte is dropped
+      {"\xC3"
+       "a",
+       "a"},             // a cut-off character ends at the next byte
+      {"\u20AC!", "!"},  // no PC byte: dropped
+      {"\xF0\x9F\x98\x80"
+       "x",
+       "x"},  // four bytes, no PC byte
+      {"\xFF\xFE\xC0\x80"
+       "z",
+       "z"},  // bytes that start nothing
       {"\u2591\u2592\u2593", "\xB0\xB1\xB2"},
   };
   for (const Case& c : cases) {
