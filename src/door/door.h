@@ -6,6 +6,7 @@
 //   board/     board, editor, filter, save, status bar, sysop keys, chat, help
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -141,6 +142,9 @@ class Door {
   void ShowBoardRecord(const BoardRecord& record);
   void ShowNoMessages();
   Stage PostPrompt();
+  void BlinkQuestionMark(int row, int underscoreCol);
+  // The stage an answer to the question leads to; nullopt for a key the question ignores.
+  std::optional<Stage> AnswerQuestion(const Key& key);
   void RunSysopCommand();
 
   // --- board/status_bar.cpp

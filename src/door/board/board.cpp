@@ -1,5 +1,7 @@
 // The board: header, Topic, the newest AutoMessages and the question " Post a AutoMessage".
 
+#include <optional>
+
 #include "door/door.h"
 #include "shared/activity_log.h"
 #include "shared/cp437.h"
@@ -159,14 +161,7 @@ Stage Door::PostPrompt() {
     if (counted) SetBackground(0);
     if (clock_.IdleSeconds == 10 && clock_.WarnStage == 0) {
       clock_.WarnStage = 1;
-      SetColor(26);
-      term_.cursorRow = promptRow;
-      term_.cursorCol = 1;
-      PlaceCursor();
-      SendText(std::string(1, cp437::kSquareMark));
-      term_.cursorCol = underscoreCol;
-      PlaceCursor();
-      SetColor(15);
+      BlinkQuestionMark(promptRow, underscoreCol);
     }
     bool timeUp = clock_.TimeUp();
     if (timeUp || clock_.IdleUp()) {
@@ -177,26 +172,43 @@ Stage Door::PostPrompt() {
       return Stage::EndSession;
     }
     clock_.FinishPass(now_.second, counted);
-    Key key = Upper(input.key);
-    if (key == "\x1b" || key == "\r") key = "N";
-    if (key == "Y" || key == "N") {
-      Screen().ShowCursor(false);
-      SetColor(7);
-      SetBackground(0);
-      SendLine(key);
-      if (key == "Y") {
-        Delay(1);
-        return Stage::Editor;
-      }
-      board_.EndState = "ABORTED";
-      return Stage::EndSession;
-    }
-    if (IsExtended(key, scan::kAltC)) {
-      post_.ChatReturn = 1;
-      return Stage::Chat;
-    }
+    if (std::optional<Stage> next = AnswerQuestion(input.key)) return *next;
     NextPass(counted, kWakeAll);
   }
+}
+
+// Ten idle seconds: the question's mark blinks, and the cursor goes back to the underscore.
+void Door::BlinkQuestionMark(int row, int underscoreCol) {
+  SetColor(26);
+  term_.cursorRow = row;
+  term_.cursorCol = 1;
+  PlaceCursor();
+  SendText(std::string(1, cp437::kSquareMark));
+  term_.cursorCol = underscoreCol;
+  PlaceCursor();
+  SetColor(15);
+}
+
+// "Y" opens the editor; "N", ESC and Enter end the visit; Alt-C opens chat. Any other key is
+// ignored and the question waits on.
+std::optional<Stage> Door::AnswerQuestion(const Key& typed) {
+  Key key = Upper(typed);
+  if (key == "\x1b" || key == "\r") key = "N";
+  if (IsExtended(key, scan::kAltC)) {
+    post_.ChatReturn = 1;
+    return Stage::Chat;
+  }
+  if (key != "Y" && key != "N") return std::nullopt;
+  Screen().ShowCursor(false);
+  SetColor(7);
+  SetBackground(0);
+  SendLine(key);
+  if (key == "Y") {
+    Delay(1);
+    return Stage::Editor;
+  }
+  board_.EndState = "ABORTED";
+  return Stage::EndSession;
 }
 
 }  // namespace brim
