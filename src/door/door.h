@@ -150,6 +150,8 @@ class Door {
   // --- board/status_bar.cpp
   void UpdateStatusBar();
   void DrawStatusBar();
+  void DrawBarUpperRow(class BarPainter& paint, int mode);
+  void DrawBarLowerRow(BarPainter& paint, int mode);
   void ShowMacroList();
   void BlankMacroArea();
   std::string MemoryFigure();

@@ -78,80 +78,105 @@ void Door::UpdateStatusBar() {
   screen.ShowCursor(term_.cursorVisible);
 }
 
+// Writes the bar's pieces in its colours: black on grey, with "UNKNOWN" and an exhausted time
+// blinking.
+class BarPainter {
+ public:
+  BarPainter(LocalScreen& screen, bool timeGone)
+      : screen_(screen), secsColor_(timeGone ? 16 : kBlack) {}
+
+  void Write(const std::string& text) { screen_.Write(text); }
+  void To(int col) {
+    screen_.TabTo(col);
+    screen_.MoveToColumn(col);
+  }
+  // A separator and a label, from the given column.
+  void Field(int col, const std::string& text) {
+    To(col);
+    screen_.Write(" " + kBar + " " + text);
+  }
+  void Counter(std::string_view label, int seconds) {
+    Field(61, std::string(label));
+    screen_.SetForeground(secsColor_);
+    screen_.Write(brim::Counter(seconds));
+    screen_.SetForeground(kBlack);
+  }
+  void Unknown() {
+    screen_.SetForeground(16);
+    screen_.Write("UNKNOWN");
+    screen_.SetForeground(kBlack);
+  }
+  // The session mode in brackets, ending at column 60.
+  void Mode(const std::string& sessionMode) {
+    std::string text = "(" + sessionMode + ")";
+    To(61 - static_cast<int>(text.size()));
+    screen_.Write(text);
+  }
+  void BackOne() { screen_.MoveToColumn(screen_.Col() - 1); }
+
+  const std::string kBar = std::string(1, cp437::kLightVertical);
+
+ private:
+  LocalScreen& screen_;
+  int secsColor_;
+};
+
 void Door::DrawStatusBar() {
   LocalScreen& screen = Screen();
   const int b = bar_.BarMode;
-  const int bottom = board_.BottomRow;
   if (b == 3 && board_.ScreenMode == 2 && bar_.LowerArea != "ON") ShowMacroList();
   if (b == 2 && board_.ScreenMode == 2 && bar_.LowerArea != "BLANK") BlankMacroArea();
   screen.SetColors(kBlack, kGrey);
-  const int secsColor = clock_.AllowedSeconds - clock_.UsedSeconds < 1 ? 16 : kBlack;
-  const std::string bar(1, cp437::kLightVertical);
-  auto counter = [&](std::string_view label, int seconds) {
-    screen.TabTo(61);
-    screen.MoveToColumn(61);
-    screen.Write(" " + bar + " " + std::string(label));
-    screen.SetForeground(secsColor);
-    screen.Write(Counter(seconds));
-    screen.SetForeground(kBlack);
-  };
-  auto unknown = [&] {
-    screen.SetForeground(16);
-    screen.Write("UNKNOWN");
-    screen.SetForeground(kBlack);
-  };
-  auto mode = [&] {
-    std::string text = "(" + caller_.SessionMode + ")";
-    screen.TabTo(61 - static_cast<int>(text.size()));
-    screen.MoveToColumn(61 - static_cast<int>(text.size()));
-    screen.Write(text);
-  };
-  screen.MoveTo(bottom, 1);
-  if (b == 3) {
-    screen.Write("  F10 = Add 60 Seconds   " + bar + " F12 = Kill ALL Posted Messages");
-  } else {
-    screen.Write(" User: " + caller_.FirstName + " " + caller_.LastName);
-    if (caller_.FirstName.empty() && caller_.LastName.empty()) {
-      screen.MoveToColumn(screen.Col() - 1);
-      unknown();
-    }
-    screen.TabTo(30);
-    screen.MoveToColumn(30);
-    if (b == 2) {
-      screen.Write(" " + bar + " Msg Length: 00   Last Key: -");
-    } else {
-      std::string figure = MemoryFigure();
-      screen.Write(" " + bar + " " + kProductName + " " + kVersionText +
-                   Repeat(' ', 10 - static_cast<int>(figure.size())) + "(Mem" + figure + ")");
-    }
-  }
-  counter("Secs Used:", clock_.UsedSeconds);
-  screen.MoveTo(bottom + 1, 1);
-  if (b == 3) {
-    screen.Write("  F11 = Kill User's Time " + bar);
-    screen.MoveToColumn(25);
-    screen.Write(" " + bar + " [HOME] = Status Bar     ");
-    mode();
-  } else {
-    screen.Write(" Access Level: ");
-    if (caller_.AccessLevel.empty()) {
-      unknown();
-    } else {
-      screen.Write(caller_.AccessLevel);
-    }
-    screen.TabTo(30);
-    screen.MoveToColumn(30);
-    if (b == 2) {
-      screen.Write(" " + bar + " Primary Scanner:  ---------- ");
-    } else {
-      screen.Write(" " + bar + " [HOME] = Sysop Keys ");
-      mode();
-    }
-  }
-  counter("Secs Left:", clock_.AllowedSeconds - clock_.UsedSeconds);
+  BarPainter paint(screen, clock_.AllowedSeconds - clock_.UsedSeconds < 1);
+  screen.MoveTo(board_.BottomRow, 1);
+  DrawBarUpperRow(paint, b);
+  paint.Counter("Secs Used:", clock_.UsedSeconds);
+  screen.MoveTo(board_.BottomRow + 1, 1);
+  DrawBarLowerRow(paint, b);
+  paint.Counter("Secs Left:", clock_.AllowedSeconds - clock_.UsedSeconds);
   // The editor's fields show their values at once, not the layout's placeholders.
   if (b == 2) bar_.FieldsDirty = true;
   bar_.BarMode = 0;
+}
+
+void Door::DrawBarUpperRow(BarPainter& paint, int mode) {
+  if (mode == 3) {
+    paint.Write("  F10 = Add 60 Seconds   " + paint.kBar + " F12 = Kill ALL Posted Messages");
+    return;
+  }
+  paint.Write(" User: " + caller_.FirstName + " " + caller_.LastName);
+  if (caller_.FirstName.empty() && caller_.LastName.empty()) {
+    paint.BackOne();
+    paint.Unknown();
+  }
+  if (mode == 2) {
+    paint.Field(30, "Msg Length: 00   Last Key: -");
+    return;
+  }
+  std::string figure = MemoryFigure();
+  paint.Field(30, std::string(kProductName) + " " + kVersionText +
+                      Repeat(' ', 10 - static_cast<int>(figure.size())) + "(Mem" + figure + ")");
+}
+
+void Door::DrawBarLowerRow(BarPainter& paint, int mode) {
+  if (mode == 3) {
+    paint.Write("  F11 = Kill User's Time " + paint.kBar);
+    paint.Field(25, "[HOME] = Status Bar     ");
+    paint.Mode(caller_.SessionMode);
+    return;
+  }
+  paint.Write(" Access Level: ");
+  if (caller_.AccessLevel.empty()) {
+    paint.Unknown();
+  } else {
+    paint.Write(caller_.AccessLevel);
+  }
+  if (mode == 2) {
+    paint.Field(30, "Primary Scanner:  ---------- ");
+    return;
+  }
+  paint.Field(30, "[HOME] = Sysop Keys ");
+  paint.Mode(caller_.SessionMode);
 }
 
 void Door::ShowMacroList() {
