@@ -17,12 +17,6 @@ std::string JointRule(char joint) {
   return Glyphs(rule);
 }
 
-std::string Lines(int from, int to) {
-  std::string bytes;
-  for (int i = from; i <= to; ++i) bytes += StoreLine("P" + std::to_string(i), "t");
-  return bytes;
-}
-
 TEST(Listing, ShowsTheGoodRecordsAndPurgesTheRest) {
   UtilScenario s;
   const std::string fifty(50, 'm');
@@ -73,10 +67,10 @@ TEST(Listing, ShowsTheGoodRecordsAndPurgesTheRest) {
 
 TEST(Listing, TenLinesAreCutToTheNewestNine) {
   UtilScenario s;
-  s.Write(kStoreFileName, Lines(0, 9));
+  s.Write(kStoreFileName, StoreLines(0, 9));
   s.Script({{"Your Choice", "Q"}});
   s.Run();
-  EXPECT_EQ(s.Read(kStoreFileName), Lines(1, 9));
+  EXPECT_EQ(s.Read(kStoreFileName), StoreLines(1, 9));
   EXPECT_EQ(s.RowShowing("P0"), 0);
   EXPECT_NE(s.RowShowing(Glyphs("8 ! P9")), 0);
 }
@@ -92,7 +86,7 @@ TEST(Listing, EmptyStoreIsAnEmptyTableAndIsRemoved) {
 
 TEST(Notes, TwoLinesAreDroppedFourLinesAddTheirFirstThreeAtTheTop) {
   UtilScenario s;
-  s.Write(kStoreFileName, Lines(1, 2));
+  s.Write(kStoreFileName, StoreLines(1, 2));
   s.Write("BQNOTE-3.DOC", "Short~01-05-1996\r\nnote\r\n");
   s.Write("BQNOTE-5.DOC", "Nancy Note\r\n01-05-1996\r\nFrom a note file\r\nignored line\r\n");
   std::string startScreen;
@@ -102,18 +96,19 @@ TEST(Notes, TwoLinesAreDroppedFourLinesAddTheirFirstThreeAtTheTop) {
   s.Run();
   EXPECT_FALSE(s.Exists("BQNOTE-3.DOC"));
   EXPECT_FALSE(s.Exists("BQNOTE-5.DOC"));
-  EXPECT_EQ(s.Read(kStoreFileName), "Nancy Note~01-05-1996~From a note file\r\n" + Lines(1, 2));
+  EXPECT_EQ(s.Read(kStoreFileName),
+            "Nancy Note~01-05-1996~From a note file\r\n" + StoreLines(1, 2));
   EXPECT_NE(startScreen.find("Adding BQNOTE-5.DOC to begining of BRIMQUIL.DAT"), std::string::npos);
   EXPECT_EQ(startScreen.find("BQNOTE-3"), std::string::npos);
 }
 
 TEST(Notes, ANoteIntoNineRecordsIsCutAwayAtOnce) {
   UtilScenario s;
-  s.Write(kStoreFileName, Lines(1, 9));
+  s.Write(kStoreFileName, StoreLines(1, 9));
   s.Write("BQNOTE-0.DOC", "N~01-05-1996~x\r\nb\r\nc\r\n");
   s.Script({{"Your Choice", "Q"}});
   s.Run();
-  EXPECT_EQ(s.Read(kStoreFileName), Lines(1, 9));
+  EXPECT_EQ(s.Read(kStoreFileName), StoreLines(1, 9));
 }
 
 TEST(Menu, WarnsAfterNinetySecondsAndQuitsAfterOneHundredTwenty) {

@@ -6,6 +6,12 @@ namespace brim::test {
 
 UtilScenario::UtilScenario() = default;
 
+std::string StoreLines(int from, int to) {
+  std::string bytes;
+  for (int i = from; i <= to; ++i) bytes += StoreLine("P" + std::to_string(i), "t");
+  return bytes;
+}
+
 std::vector<Key> Typed(std::string_view text) {
   std::vector<Key> keys;
   for (char ch : text) keys.emplace_back(1, ch);

@@ -35,6 +35,9 @@ struct UtilScenario {
   std::unique_ptr<Utilities> util;
 };
 
+// Store lines "P<from>" to "P<to>", each with the text "t", dated 01-05-1996.
+std::string StoreLines(int from, int to);
+
 // Keys of a typed text, one a byte.
 std::vector<Key> Typed(std::string_view text);
 
