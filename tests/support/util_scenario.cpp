@@ -66,6 +66,19 @@ std::string RowTrimmed(const FakePlatform& platform, int row) {
   return text;
 }
 
+std::vector<std::string> RowsTrimmed(const FakePlatform& platform) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= LocalScreen::kRows; ++row) rows.push_back(RowTrimmed(platform, row));
+  return rows;
+}
+
+int RowReading(const std::vector<std::string>& rows, std::string_view text) {
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i] == text) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
 int UtilScenario::RowShowing(std::string_view text) const {
   for (int row = 1; row <= LocalScreen::kRows; ++row) {
     if (platform.screen.RowText(row).find(text) != std::string::npos) return row;
