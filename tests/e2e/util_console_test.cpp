@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <signal.h>
+
 #include <cstdio>
 #include <ctime>
 
@@ -61,6 +62,22 @@ TEST(UtilConsole, AddAnAutoMessageAndQuit) {
   // The date is the one of the moment of saving, so a run across midnight may show either.
   EXPECT_TRUE(bytes == "Sysop Sam~" + before + tail || bytes == "Sysop Sam~" + after + tail)
       << bytes;
+}
+
+// Closing the sysop's terminal window (SIGHUP) or a plain kill (SIGTERM) ends the utilities at
+// once, with the terminal given back.
+TEST(UtilConsole, TermSignalEndsItWithTheTerminalRestored) {
+  TempDir dir;
+  PtyProcess util({kUtil}, dir.Path(), 25, 80, {"TERM=xterm-256color"});
+  AnsiTerminal terminal(AnsiTerminal::Flavor::kXterm, 25, 80);
+  ASSERT_TRUE(util.WaitFor(terminal, "Your Choice")) << terminal.ScreenText();
+  kill(util.Pid(), SIGTERM);
+  EXPECT_EQ(util.WaitExit(terminal), 0);
+  EXPECT_FALSE(terminal.AltScreen());
+  EXPECT_TRUE(terminal.CursorVisible());
+  const termios before = util.ModesAtStart(), after = util.ModesNow();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
 }
 
 }  // namespace

@@ -187,6 +187,48 @@ TEST(Menu, AllViewersListTheirDigits) {
   EXPECT_TRUE(s.platform.ScreenShows("Your Choice (A/C/D/E/M/R/1/2/3/[Q]) _"));
 }
 
+struct StopCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> steps;  // the way to the screen
+  const char* waitingAt;                                   // the screen the signal reaches
+};
+
+class StopSignal : public ::testing::TestWithParam<StopCase> {};
+
+// SIGHUP (the terminal hung up) or SIGTERM ends the run at the wait it reaches, and what was
+// half entered is not stored.
+TEST_P(StopSignal, EndsTheRunAtItsWaitAndKeepsTheFiles) {
+  const StopCase& c = GetParam();
+  UtilScenario s;
+  s.Write(kStoreFileName, StoreLines(1, 3));
+  s.Write(kLogFileName, StoreLines(1, 30));
+  s.Script(c.steps);
+  MonoMs signalledAt = -1;
+  s.platform.WhenScreenShows(c.waitingAt, [&](FakePlatform& p) {
+    signalledAt = p.Now() + 1000;
+    p.SignalAt(signalledAt);
+  });
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_EQ(s.platform.Now(), signalledAt);
+  EXPECT_EQ(s.Read(kStoreFileName), StoreLines(1, 3));
+  EXPECT_TRUE(s.Exists(kLogFileName));
+  EXPECT_FALSE(s.Exists(kConfigFileName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, StopSignal,
+    ::testing::Values(StopCase{"AtTheMenu", {}, "Your Choice"},
+                      StopCase{"InTheMiddleOfAnAdd",
+                               {{"Your Choice", "A"}, {"User's Name", "Sam\r"}},
+                               "Month (01-12)"},
+                      StopCase{"AtTheDeleteQuestion",
+                               {{"Your Choice", "D"}, {"Which AutoMessage", "1"}},
+                               "Are you sure?"},
+                      StopCase{
+                          "AtTheConfigurationMenu", {{"Your Choice", "C"}}, "Configuration Menu ("},
+                      StopCase{"AtTheViewersPause", {{"Your Choice", "2"}}, "[Press Any Key]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Failure, AnUnreadableStoreEndsWithTheNotice) {
   UtilScenario s;
   std::filesystem::create_directory(s.dir.Path() / kStoreFileName);
