@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "shared/files.h"
 #include "shared/store.h"
 #include "support/util_scenario.h"
 
@@ -22,7 +23,11 @@ struct Case {
   Steps steps;
   std::optional<std::string> after;  // the store at the end; nullopt: no file
   std::string shown = "";            // a text the run shows at some point
+  // A door on another node saves kDoorPost while the screen shows this text.
+  const char* doorPostsAt = nullptr;
 };
+
+const std::string kDoorPost = "Door Caller~01-05-1996~posted meanwhile\r\n";
 
 class Maintenance : public ::testing::TestWithParam<Case> {};
 
@@ -33,6 +38,11 @@ TEST_P(Maintenance, ChangesTheStore) {
   s.Script(c.steps);
   bool seen = c.shown.empty();
   if (!seen) s.platform.Watch(c.shown, [&](FakePlatform&) { seen = true; });
+  if (c.doorPostsAt) {
+    s.platform.Watch(c.doorPostsAt, [&](FakePlatform&) {
+      AppendToFile(s.dir.Path() / kStoreFileName, kDoorPost);
+    });
+  }
   EXPECT_EQ(s.Run(), 0);
   EXPECT_TRUE(s.platform.ScreenShows("Exiting Brimquill Utilities"));
   EXPECT_TRUE(seen) << c.shown;
@@ -92,7 +102,29 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"MassKillAnsweredYRemovesTheStore",
              kFour,
              {{"Your Choice", "M"}, {"AutoPosts!? Are you sure?", "y"}},
-             std::nullopt}),
+             std::nullopt},
+        // A post a door saves while the sysop is at a prompt survives the change.
+        Case{"AddKeepsAPostSavedMeanwhile", kFour,
+             Join({{"Your Choice", "A"}, {"User's Name", "Al\r"}},
+                  Join(kDefaultDate, {{"Message to be displayed:", "Mine\r"}})),
+             kFour + kDoorPost + "Al~01-05-1996~Mine\r\n", "", "Message to be displayed:"},
+        Case{"EditKeepsAPostSavedMeanwhile", kFour,
+             Join({{"Your Choice", "E"}, {"Which AutoMessage", "1"}, {"User's Name", "Ed\r"}},
+                  Join(kDefaultDate, {{"Message to be displayed:", "Edited\r"}})),
+             StoreLines(0, 0) + "Ed~01-05-1996~Edited\r\n" + StoreLines(2, 3) + kDoorPost, "",
+             "Message to be displayed:"},
+        Case{"DeleteKeepsAPostSavedMeanwhile",
+             kFour,
+             {{"Your Choice", "D"}, {"Which AutoMessage", "0"}, {"sure?", "Y"}},
+             StoreLines(1, 3) + kDoorPost,
+             "",
+             "sure?"},
+        Case{"MassKillKeepsAPostSavedMeanwhile",
+             kFour,
+             {{"Your Choice", "M"}, {"sure?", "Y"}},
+             kDoorPost,
+             "",
+             "sure?"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Add, WithNineListedTheOldestGoesAtTheNextListing) {
