@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(settings.topic.size() <= brim::ConfigSettings::kTopicLimit);
   Check(settings.chatMessage.size() <= brim::ConfigSettings::kChatMessageLimit);
   Check(settings.commandLine.size() <= brim::ConfigSettings::kCommandLineLimit);
-  for (const auto& macro : settings.macros) Check(macro.size() <= brim::ConfigSettings::kMacroLimit);
+  for (const auto& macro : settings.macros)
+    Check(macro.size() <= brim::ConfigSettings::kMacroLimit);
 
   const std::string written = brim::ConfigFileBytes(settings);
   brim::WriteConfigFile(work, settings);
