@@ -11,6 +11,17 @@ double LeadValue(const std::string& value) {
   return ValueOf(Left(value, 10));
 }
 
+// The first `limit` characters, without the blanks a cut can leave at their end, so that the
+// text written back reads back the same.
+std::string Cut(const std::string& value, size_t limit) {
+  return TrimBlanks(Left(value, limit));
+}
+
+// The ten characters that count as a number, as the setting's text.
+std::string LeadText(const std::string& value) {
+  return Cut(value, 10);
+}
+
 int CheckedColor(double value, int fallback) {
   return value < 1 || value > 15 ? fallback : WholeValue(value);
 }
@@ -18,26 +29,26 @@ int CheckedColor(double value, int fallback) {
 void ApplyLine(ConfigSettings& s, const std::string& key, const std::string& value,
                std::array<double, 6>& colors) {
   if (key == "CL:") {
-    s.commandLine = Left(value, ConfigSettings::kCommandLineLimit);
+    s.commandLine = Cut(value, ConfigSettings::kCommandLineLimit);
   } else if (key.size() == 3 && key[0] == 'F' && key[1] >= '1' && key[1] <= '9' && key[2] == ':') {
-    s.Macro(key[1] - '0') = Left(value, ConfigSettings::kMacroLimit);
+    s.Macro(key[1] - '0') = Cut(value, ConfigSettings::kMacroLimit);
   } else if (key == "SY:") {
-    s.chatMessage = Left(value, ConfigSettings::kChatMessageLimit);
+    s.chatMessage = Cut(value, ConfigSettings::kChatMessageLimit);
   } else if (key == "TS:") {
-    s.topic = Left(value, ConfigSettings::kTopicLimit);
+    s.topic = Cut(value, ConfigSettings::kTopicLimit);
   } else if (key == "TT:") {
     s.titleFont = LeadValue(value);
   } else if (key.size() == 3 && key[0] == 'C' && key[1] >= '1' && key[1] <= '6' && key[2] == ':') {
     colors[static_cast<size_t>(key[1] - '1')] = LeadValue(value);
   } else if (key == "AC:") {
-    s.accessLevel = {LeadValue(value), Left(value, 10)};
+    s.accessLevel = {LeadValue(value), LeadText(value)};
   } else if (key == "DE:") {
-    s.startDelay = {LeadValue(value), Left(value, 10)};
+    s.startDelay = {LeadValue(value), LeadText(value)};
   } else if (key == "MS:") {
     double seconds = LeadValue(value);
     if (seconds < 120) seconds = 120;
     if (seconds > 60000) seconds = 60000;
-    s.maxTime = {seconds, Left(value, 10)};
+    s.maxTime = {seconds, LeadText(value)};
   }
 }
 

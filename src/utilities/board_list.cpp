@@ -256,7 +256,7 @@ Key Utilities::WaitMenuKey(MonoMs drawn) {
       }
     }
     if (!key.empty()) continue;  // an ignored key: look again before waiting
-    platform_.Wait(drawn + (warned ? kMenuQuitMs : kMenuWarningMs) + 1, kWakeKeys);
+    WaitUntil(drawn + (warned ? kMenuQuitMs : kMenuWarningMs) + 1, kWakeKeys);
   }
 }
 

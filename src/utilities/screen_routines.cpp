@@ -71,7 +71,7 @@ void Utilities::WaitSeconds(double seconds) {
   for (;;) {
     if (Now().mono >= deadline) return;
     if (!platform_.Keys().ReadKey().empty()) return;
-    platform_.Wait(deadline, kWakeKeys);
+    WaitUntil(deadline, kWakeKeys);
   }
 }
 

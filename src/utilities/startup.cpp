@@ -52,7 +52,7 @@ void Utilities::BannerSweep() {
     Put(8, piece(i, 1));
     Put(band, piece(i + 1, 5));
     Put(band + 8, piece(i + 6, 4));
-    platform_.Wait(Now().mono + kSweepFrameMs, kWakeNever);
+    WaitUntil(Now().mono + kSweepFrameMs, kWakeNever);
   }
   screen.SetForeground(8);
 }

@@ -14,6 +14,9 @@ namespace {
 // A wait for a key with no time limit still wakes now and then, so the view stays current.
 constexpr MonoMs kIdleWakeMs = 60 * 1000;
 
+// Thrown by WaitUntil when the program was told to stop; not a failure, so no notice.
+struct StopSignalled {};
+
 }  // namespace
 
 Utilities::Utilities(Platform& platform, WorkDir dir) : platform_(platform), dir_(std::move(dir)) {}
@@ -23,8 +26,14 @@ int Utilities::Run() {
   while (step != UtilStep::Exit) {
     try {
       step = Dispatch(step);
+    } catch (const StopSignalled&) {
+      return 0;
     } catch (const std::exception& failure) {
-      Fail(failure.what());
+      try {
+        Fail(failure.what());
+      } catch (const StopSignalled&) {
+        // Told to stop while the notice was up: end all the same.
+      }
       return 1;
     }
   }
@@ -98,8 +107,13 @@ Key Utilities::WaitKey() {
   for (;;) {
     Key key = platform_.Keys().ReadKey();
     if (!key.empty()) return key;
-    platform_.Wait(Now().mono + kIdleWakeMs, kWakeKeys);
+    WaitUntil(Now().mono + kIdleWakeMs, kWakeKeys);
   }
+}
+
+void Utilities::WaitUntil(MonoMs deadline, unsigned wake) {
+  platform_.Wait(deadline, wake);
+  if (platform_.HangupSignalled()) throw StopSignalled{};
 }
 
 void Utilities::EndLineIfNeeded() {

@@ -64,7 +64,8 @@ class Utilities {
   static constexpr const char* kDefaultChatMessage = "SysOp Breaking in for Chat...";
 
   Utilities(Platform& platform, WorkDir dir);
-  // Runs until Quit; 0 then, 1 after an unexpected failure was shown.
+  // Runs until Quit, or until the program is told to stop (SIGHUP or SIGTERM); 0 then, 1 after
+  // an unexpected failure was shown.
   int Run();
 
   // --- screen_routines.cpp: the pieces every screen is built from.
@@ -163,6 +164,9 @@ class Utilities {
   double Rnd();
   // Waits for a key, without a time limit.
   Key WaitKey();
+  // The one wait of every loop: until the deadline or a wake-up. A program told to stop (its
+  // terminal hung up, or SIGTERM) leaves from here, between two operations on the files.
+  void WaitUntil(MonoMs deadline, unsigned wake);
   // Ends the line unless the cursor is in column 1.
   void EndLineIfNeeded();
   int FindBottomRow();

@@ -101,7 +101,7 @@ UtilStep Utilities::ViewTextFile(const char* fileName) {
       Put(13, "[Press Any Key]");
       const MonoMs deadline = Now().mono + (mode == Mode::Auto ? 1000 : pauseMs);
       while (!platform_.Keys().KeyWaiting() && Now().mono < deadline) {
-        platform_.Wait(deadline, kWakeKeys);
+        WaitUntil(deadline, kWakeKeys);
       }
       screen.MoveToColumn(1);
       screen.Write(std::string(15, ' '));

@@ -17,12 +17,6 @@ std::string JointRule(char joint) {
   return Glyphs(rule);
 }
 
-std::string Lines(int from, int to) {
-  std::string bytes;
-  for (int i = from; i <= to; ++i) bytes += StoreLine("P" + std::to_string(i), "t");
-  return bytes;
-}
-
 TEST(Listing, ShowsTheGoodRecordsAndPurgesTheRest) {
   UtilScenario s;
   const std::string fifty(50, 'm');
@@ -73,10 +67,10 @@ TEST(Listing, ShowsTheGoodRecordsAndPurgesTheRest) {
 
 TEST(Listing, TenLinesAreCutToTheNewestNine) {
   UtilScenario s;
-  s.Write(kStoreFileName, Lines(0, 9));
+  s.Write(kStoreFileName, StoreLines(0, 9));
   s.Script({{"Your Choice", "Q"}});
   s.Run();
-  EXPECT_EQ(s.Read(kStoreFileName), Lines(1, 9));
+  EXPECT_EQ(s.Read(kStoreFileName), StoreLines(1, 9));
   EXPECT_EQ(s.RowShowing("P0"), 0);
   EXPECT_NE(s.RowShowing(Glyphs("8 ! P9")), 0);
 }
@@ -92,7 +86,7 @@ TEST(Listing, EmptyStoreIsAnEmptyTableAndIsRemoved) {
 
 TEST(Notes, TwoLinesAreDroppedFourLinesAddTheirFirstThreeAtTheTop) {
   UtilScenario s;
-  s.Write(kStoreFileName, Lines(1, 2));
+  s.Write(kStoreFileName, StoreLines(1, 2));
   s.Write("BQNOTE-3.DOC", "Short~01-05-1996\r\nnote\r\n");
   s.Write("BQNOTE-5.DOC", "Nancy Note\r\n01-05-1996\r\nFrom a note file\r\nignored line\r\n");
   std::string startScreen;
@@ -102,18 +96,19 @@ TEST(Notes, TwoLinesAreDroppedFourLinesAddTheirFirstThreeAtTheTop) {
   s.Run();
   EXPECT_FALSE(s.Exists("BQNOTE-3.DOC"));
   EXPECT_FALSE(s.Exists("BQNOTE-5.DOC"));
-  EXPECT_EQ(s.Read(kStoreFileName), "Nancy Note~01-05-1996~From a note file\r\n" + Lines(1, 2));
+  EXPECT_EQ(s.Read(kStoreFileName),
+            "Nancy Note~01-05-1996~From a note file\r\n" + StoreLines(1, 2));
   EXPECT_NE(startScreen.find("Adding BQNOTE-5.DOC to begining of BRIMQUIL.DAT"), std::string::npos);
   EXPECT_EQ(startScreen.find("BQNOTE-3"), std::string::npos);
 }
 
 TEST(Notes, ANoteIntoNineRecordsIsCutAwayAtOnce) {
   UtilScenario s;
-  s.Write(kStoreFileName, Lines(1, 9));
+  s.Write(kStoreFileName, StoreLines(1, 9));
   s.Write("BQNOTE-0.DOC", "N~01-05-1996~x\r\nb\r\nc\r\n");
   s.Script({{"Your Choice", "Q"}});
   s.Run();
-  EXPECT_EQ(s.Read(kStoreFileName), Lines(1, 9));
+  EXPECT_EQ(s.Read(kStoreFileName), StoreLines(1, 9));
 }
 
 TEST(Menu, WarnsAfterNinetySecondsAndQuitsAfterOneHundredTwenty) {
@@ -191,6 +186,48 @@ TEST(Menu, AllViewersListTheirDigits) {
   s.Run();
   EXPECT_TRUE(s.platform.ScreenShows("Your Choice (A/C/D/E/M/R/1/2/3/[Q]) _"));
 }
+
+struct StopCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> steps;  // the way to the screen
+  const char* waitingAt;                                   // the screen the signal reaches
+};
+
+class StopSignal : public ::testing::TestWithParam<StopCase> {};
+
+// SIGHUP (the terminal hung up) or SIGTERM ends the run at the wait it reaches, and what was
+// half entered is not stored.
+TEST_P(StopSignal, EndsTheRunAtItsWaitAndKeepsTheFiles) {
+  const StopCase& c = GetParam();
+  UtilScenario s;
+  s.Write(kStoreFileName, StoreLines(1, 3));
+  s.Write(kLogFileName, StoreLines(1, 30));
+  s.Script(c.steps);
+  MonoMs signalledAt = -1;
+  s.platform.WhenScreenShows(c.waitingAt, [&](FakePlatform& p) {
+    signalledAt = p.Now() + 1000;
+    p.SignalAt(signalledAt);
+  });
+  EXPECT_EQ(s.Run(), 0);
+  EXPECT_EQ(s.platform.Now(), signalledAt);
+  EXPECT_EQ(s.Read(kStoreFileName), StoreLines(1, 3));
+  EXPECT_TRUE(s.Exists(kLogFileName));
+  EXPECT_FALSE(s.Exists(kConfigFileName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, StopSignal,
+    ::testing::Values(StopCase{"AtTheMenu", {}, "Your Choice"},
+                      StopCase{"InTheMiddleOfAnAdd",
+                               {{"Your Choice", "A"}, {"User's Name", "Sam\r"}},
+                               "Month (01-12)"},
+                      StopCase{"AtTheDeleteQuestion",
+                               {{"Your Choice", "D"}, {"Which AutoMessage", "1"}},
+                               "Are you sure?"},
+                      StopCase{
+                          "AtTheConfigurationMenu", {{"Your Choice", "C"}}, "Configuration Menu ("},
+                      StopCase{"AtTheViewersPause", {{"Your Choice", "2"}}, "[Press Any Key]"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Failure, AnUnreadableStoreEndsWithTheNotice) {
   UtilScenario s;

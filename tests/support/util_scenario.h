@@ -35,6 +35,9 @@ struct UtilScenario {
   std::unique_ptr<Utilities> util;
 };
 
+// Store lines "P<from>" to "P<to>", each with the text "t", dated 01-05-1996.
+std::string StoreLines(int from, int to);
+
 // Keys of a typed text, one a byte.
 std::vector<Key> Typed(std::string_view text);
 
@@ -43,5 +46,9 @@ std::vector<Key> Typed(std::string_view text);
 std::string Glyphs(std::string_view text);
 // The row's text without its trailing blanks.
 std::string RowTrimmed(const FakePlatform& platform, int row);
+// Every row of the screen so, from row 1.
+std::vector<std::string> RowsTrimmed(const FakePlatform& platform);
+// The number (from 1) of the first row that reads exactly text, 0 when none does.
+int RowReading(const std::vector<std::string>& rows, std::string_view text);
 
 }  // namespace brim::test

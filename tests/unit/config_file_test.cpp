@@ -49,6 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(s.Macro(4).size(), 70u);
                    EXPECT_EQ(s.chatMessage.size(), 71u);
                  }},
+        // A cut that ends on blanks drops them, so the text reads back as it is written.
+        ReadCase{"CutsEndingOnBlanksDropThem",
+                 {"TS:" + std::string(67, 't') + "   tail", "AC:25" + std::string(8, ' ') + "9",
+                  "MS:600" + std::string(7, ' ') + "x"},
+                 [](const ConfigSettings& s) {
+                   EXPECT_EQ(s.topic, std::string(67, 't'));
+                   EXPECT_EQ(s.accessLevel, (NumberSetting{25, "25"}));
+                   EXPECT_EQ(s.maxTime, (NumberSetting{600, "600"}));
+                 }},
         ReadCase{"MaxTimeLow",
                  {"MS:50"},
                  [](const ConfigSettings& s) {
