@@ -18,9 +18,9 @@ std::optional<std::string> CheckCallerSocket(int fd);
 std::unique_ptr<CallerLink> MakeSocketLink(int fd, bool telnet, bool ownsConnection);
 
 struct Accepted {
-  int fd = -1;        // the connection, or -1
+  int fd = -1;           // the connection, or -1
   bool stopped = false;  // SIGINT, SIGTERM or SIGHUP came while waiting
-  std::string error;  // why there is none, when not stopped
+  std::string error;     // why there is none, when not stopped
 };
 
 // Binds address:port (SO_REUSEADDR), calls waiting(where) with the address it listens on,

@@ -163,7 +163,8 @@ void StreamLink::WriteOut() {
   while (sent < queued_.size()) {
     const char* from = queued_.data() + sent;
     const size_t left = queued_.size() - sent;
-    ssize_t wrote = outIsSocket_ ? send(outFd_, from, left, MSG_NOSIGNAL) : write(outFd_, from, left);
+    ssize_t wrote =
+        outIsSocket_ ? send(outFd_, from, left, MSG_NOSIGNAL) : write(outFd_, from, left);
     if (wrote > 0) {
       sent += static_cast<size_t>(wrote);
       continue;

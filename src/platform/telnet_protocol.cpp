@@ -47,9 +47,9 @@ class SubnegotiationCap {
         if (byte == TELNET_IAC) state_ = State::kIac;
         break;
       case State::kIac:
-        state_ = byte == TELNET_SB                               ? State::kSub
+        state_ = byte == TELNET_SB                            ? State::kSub
                  : byte >= TELNET_WILL && byte <= TELNET_DONT ? State::kOption
-                                                                 : State::kData;
+                                                              : State::kData;
         length_ = 0;
         break;
       case State::kOption:
