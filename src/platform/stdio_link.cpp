@@ -1,7 +1,6 @@
 #include "platform/stdio_link.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -42,11 +41,10 @@ class StdioLink final : public StreamLink {
   bool restore_ = false;
 };
 
-bool SameTerminal(int a, int b) {
-  struct stat first {
-  }, second{};
-  return isatty(a) && isatty(b) && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
-         first.st_rdev == second.st_rdev;
+// True when fd is the controlling terminal of this process's session. (Comparing the device
+// with /dev/tty's would not do: /dev/tty is a device of its own.)
+bool ControllingTerminal(int fd) {
+  return isatty(fd) && tcgetsid(fd) == getsid(0);
 }
 
 }  // namespace
@@ -58,8 +56,8 @@ std::unique_ptr<CallerLink> MakeStdioLink() {
 std::string StdioConsole() {
   int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (tty < 0) return "none";
-  const bool theirs = SameTerminal(tty, STDIN_FILENO) || SameTerminal(tty, STDOUT_FILENO);
   close(tty);
+  const bool theirs = ControllingTerminal(STDIN_FILENO) || ControllingTerminal(STDOUT_FILENO);
   return theirs ? "none" : "/dev/tty";
 }
 

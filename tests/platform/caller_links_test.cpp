@@ -70,7 +70,9 @@ TEST(SocketLink, TelnetLineOffersItsOptionsAndKeepsNegotiationsOutOfTheData) {
   EXPECT_EQ(Drain(*link), "N\xFF\r");
   link->Send("Aborted.\xFF\r\n");
   link->Flush();
-  EXPECT_EQ(ReadFor(pair.client()), "\xFF\xFC\x18" "Aborted.\xFF\xFF\r\n");
+  EXPECT_EQ(ReadFor(pair.client()),
+            "\xFF\xFC\x18"
+            "Aborted.\xFF\xFF\r\n");
 }
 
 TEST(SocketLink, RawLinePassesBytesAsTheyAre) {

@@ -44,7 +44,10 @@ TEST(TelnetProtocol, NegotiationsAreAnsweredAndNeverReachTheData) {
   };
   const Case cases[] = {
       {"plain bytes", "abc", "abc", ""},
-      {"an escaped 0xFF", "a" + IAC + IAC + "b", "a\xFF" "b", ""},
+      {"an escaped 0xFF", "a" + IAC + IAC + "b",
+       "a\xFF"
+       "b",
+       ""},
       {"the client agrees to our echo", IAC + DO + ECHO_, "", ""},
       {"the client refuses our offer", IAC + DONT + ECHO_, "", ""},
       {"the client suppresses go-ahead too", IAC + WILL + SGA, "", IAC + DO + SGA},
@@ -80,7 +83,9 @@ TEST(TelnetProtocol, SequencesSplitAcrossReadsAreStillStripped) {
                              SE + "c\r\nd" + IAC + IAC + "e";
   std::string data, wire;
   for (char byte : stream) telnet->Received(std::string_view(&byte, 1), data, wire);
-  EXPECT_EQ(data, "abc\rd\xFF" "e");
+  EXPECT_EQ(data,
+            "abc\rd\xFF"
+            "e");
   EXPECT_EQ(wire, IAC + WONT + TTYPE);
 }
 
@@ -110,8 +115,13 @@ TEST(TelnetProtocol, BinaryModeKeepsTheByteAfterCr) {
 TEST(TelnetProtocol, OutputEscapesEvery0xFF) {
   auto telnet = Started();
   std::string wire;
-  telnet->Encode("a\xFF\xFF" "b\r\n\xFE", wire);
-  EXPECT_EQ(wire, "a\xFF\xFF\xFF\xFF" "b\r\n\xFE");
+  telnet->Encode(
+      "a\xFF\xFF"
+      "b\r\n\xFE",
+      wire);
+  EXPECT_EQ(wire,
+            "a\xFF\xFF\xFF\xFF"
+            "b\r\n\xFE");
 }
 
 }  // namespace
