@@ -83,10 +83,14 @@ bool PumpUntil(Door& door, const std::function<void()>& pumpCaller,
 }
 
 struct TelnetVisit {
-  TelnetVisit() : port(FreeLoopbackPort()), door({"--listen=127.0.0.1:" + std::to_string(port)}),
-                  client(port), caller(AnsiTerminal::Flavor::kAnsiBbs) {}
+  TelnetVisit()
+      : port(FreeLoopbackPort()),
+        door({"--listen=127.0.0.1:" + std::to_string(port)}),
+        client(port),
+        caller(AnsiTerminal::Flavor::kAnsiBbs) {}
   bool Until(const std::function<bool()>& done, int limitMs = 8000) {
-    return PumpUntil(door, [&] { client.Pump(caller, 20); }, done, limitMs);
+    return PumpUntil(
+        door, [&] { client.Pump(caller, 20); }, done, limitMs);
   }
   bool UntilShown(const std::string& text) {
     return Until([&] { return caller.Shows(text); });
@@ -134,10 +138,13 @@ TEST(CallerOverTelnet, HangingUpAtTheQuestionEndsTheDoorAndTouchesNoFile) {
 
 // What a hostile or confused client may send: negotiations of every kind, a long
 // subnegotiation, NUL bytes, escaped and bare 0xFF, and the sequences of sysop keys.
-const std::string kJunk = std::string("\xFF\xFD\x18\xFF\xFB\x1F\xFF\xFA\x1F\x00\x50\x00\x19\xFF\xF0", 15) +
-                          "\xFF\xFA\x18" + std::string(3000, 'Z') + "\xFF\xF0" +
-                          std::string("\0\0\xFF\xFF\xFF\xF1\xFF\xFD\xC8", 9);
-const std::string kSysopKeySequences = "\x1b[21~\x1b[24~\x1b[24;3~\x1b" "c\x1bOP\x1b[H";
+const std::string kJunk =
+    std::string("\xFF\xFD\x18\xFF\xFB\x1F\xFF\xFA\x1F\x00\x50\x00\x19\xFF\xF0", 15) +
+    "\xFF\xFA\x18" + std::string(3000, 'Z') + "\xFF\xF0" +
+    std::string("\0\0\xFF\xFF\xFF\xF1\xFF\xFD\xC8", 9);
+const std::string kSysopKeySequences =
+    "\x1b[21~\x1b[24~\x1b[24;3~\x1b"
+    "c\x1bOP\x1b[H";
 
 // No control byte but the line ends, and nothing of the junk: no telnet command or option
 // byte, no part of the subnegotiation. (The log's frame is drawn in the PC's box characters.)
@@ -159,8 +166,10 @@ TEST(CallerOverTelnet, BytesOfEveryKindAtEveryPromptGetSaneAnswersAndStayOutOfTh
   visit.Until([] { return false; }, 300);
   EXPECT_FALSE(visit.door.process->Ended());  // none of it answers the question
   visit.client.Send("Y");
-  ASSERT_TRUE(visit.Until([&] { return visit.client.Transcript().find("Y") != std::string::npos &&
-                                       visit.caller.CursorRow() > 10; }));
+  ASSERT_TRUE(visit.Until([&] {
+    return visit.client.Transcript().find("Y") != std::string::npos &&
+           visit.caller.CursorRow() > 10;
+  }));
   visit.Until([] { return false; }, 500);
   visit.client.Send("Hi" + kJunk + "there\r");
   ASSERT_TRUE(visit.UntilShown(kSaveMenu)) << visit.caller.ScreenText();
@@ -194,7 +203,8 @@ TEST(CallerOverTelnet, SysopKeySequencesFromTheCallerAreOnlyANo) {
 // The test holds the master side of a pty; the door opens the slave as its serial device.
 struct PtyLineVisit {
   PtyLineVisit()
-      : master(OpenMaster()), door({"--comm=" + std::string(ptsname(master))}),
+      : master(OpenMaster()),
+        door({"--comm=" + std::string(ptsname(master))}),
         caller(AnsiTerminal::Flavor::kAnsiBbs) {}
   ~PtyLineVisit() { HangUp(); }
   static int OpenMaster() {
@@ -217,7 +227,8 @@ struct PtyLineVisit {
     transcript.append(bytes, static_cast<size_t>(got));
   }
   bool UntilShown(const std::string& text) {
-    return PumpUntil(door, [&] { PumpCaller(); }, [&] { return caller.Shows(text); });
+    return PumpUntil(
+        door, [&] { PumpCaller(); }, [&] { return caller.Shows(text); });
   }
   int master;
   Door door;
@@ -239,7 +250,8 @@ TEST(CallerOnASerialLine, ClosingTheOtherSideIsALostCarrier) {
   PtyLineVisit visit;
   ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
   visit.HangUp();
-  ASSERT_TRUE(PumpUntil(visit.door, [] {}, [&] { return visit.door.console.Shows("Loss of Carrier"); }))
+  ASSERT_TRUE(PumpUntil(
+      visit.door, [] {}, [&] { return visit.door.console.Shows("Loss of Carrier"); }))
       << visit.door.console.ScreenText();
   EXPECT_EQ(visit.door.process->WaitExit(visit.door.console, 15000), 0);
   EXPECT_EQ(visit.door.Read("BRIMQUIL.DAT"), kStoreLine);
@@ -262,6 +274,19 @@ TEST(CallerOnStandardInput, TheCallersTerminalGetsTheDoorAndItsModesBack) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+TEST(CallerTransports, WaitingForATelnetCallerEndsCleanlyOnTermOrInterrupt) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    const uint16_t port = FreeLoopbackPort();
+    Door door({"--listen=127.0.0.1:" + std::to_string(port)});
+    const std::string waiting = "waiting for a telnet caller on 127.0.0.1:" + std::to_string(port);
+    ASSERT_TRUE(door.process->WaitFor(door.console, waiting)) << door.console.ScreenText();
+    kill(door.process->Pid(), sig);
+    EXPECT_EQ(door.process->WaitExit(door.console), 0) << sig;
+    EXPECT_TRUE(door.console.Shows("stopped while waiting for a caller")) << sig;
+    EXPECT_EQ(door.Files(), (std::vector<std::string>{"BRIMQUIL.DAT", "DORINFO1.DEF"}));
+  }
 }
 
 TEST(CallerTransports, ALineThatCannotBeUsedIsAOneLineErrorAndExitCode2) {
