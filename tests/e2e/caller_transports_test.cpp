@@ -6,16 +6,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
-#include <time.h>
-
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
-#include "shared/cp437.h"
 #include "support/ansi_terminal.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
@@ -27,6 +27,7 @@ namespace {
 const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
 const std::string kQuestion = " Post a AutoMessage (Y/[N]) _";
 const std::string kSaveMenu = "(R)estart AutoMessage ([S]/A/C/R) _";
+
 int ThisYear() {
   time_t now = time(nullptr);
   tm local{};
