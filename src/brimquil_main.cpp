@@ -1,17 +1,26 @@
 // The door, as a BBS starts it once for each caller: brimquil [options] [switches...]
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "door/door.h"
 #include "door/startup/command_options.h"
+#include "platform/device_link.h"
 #include "platform/linux_platform.h"
+#include "platform/socket_link.h"
+#include "platform/stdio_link.h"
 
 namespace {
+
+using Transport = brim::CommandOptions::Transport;
 
 // The sysop's console: standard input and output when they are a terminal; otherwise they may
 // belong to the caller, and the console is the process's own terminal, if it has one.
@@ -19,15 +28,75 @@ std::string SysopConsole() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? "" : "/dev/tty";
 }
 
-int RunDoor(const brim::CommandOptions& command) {
-  if (command.transport != brim::CommandOptions::Transport::kDropFile) {
-    std::fprintf(stderr, "brimquil: this build reaches callers through the drop file only\n");
-    return 2;
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "brimquil: %s\n", why.c_str());
+  return 2;
+}
+
+void SayWaiting(const std::string& where) {
+  std::fprintf(stderr, "brimquil: waiting for a telnet caller on %s\n", where.c_str());
+}
+
+// The caller's line the options name, with the console that goes with it; nullptr and an exit
+// code when the door must not start.
+struct Line {
+  std::unique_ptr<brim::CallerLink> link;
+  std::string console = SysopConsole();
+  int exitCode = 0;
+};
+
+Line MakeLine(const brim::CommandOptions& command) {
+  Line line;
+  switch (command.transport) {
+    case Transport::kDropFile:
+      line.link = brim::MakeDeviceLink("");
+      break;
+    case Transport::kDevice: {
+      struct stat info {};
+      if (stat(command.device.c_str(), &info) != 0) {
+        line.exitCode = Refuse(command.device + ": " + std::strerror(errno));
+      } else if (!S_ISCHR(info.st_mode)) {
+        line.exitCode = Refuse(command.device + " is not a serial device");
+      } else {
+        line.link = brim::MakeDeviceLink(command.device);
+      }
+      break;
+    }
+    case Transport::kStdio:
+      line.link = brim::MakeStdioLink();
+      line.console = brim::StdioConsole();
+      break;
+    case Transport::kSocket:
+      if (auto why = brim::CheckCallerSocket(command.socketFd)) {
+        line.exitCode = Refuse("--comm=socket:" + std::to_string(command.socketFd) + ": " + *why);
+      } else {
+        line.link = brim::MakeSocketLink(command.socketFd, command.telnet, false);
+      }
+      break;
+    case Transport::kListen: {
+      brim::Accepted caller =
+          brim::AcceptOneCaller(command.listenAddress, command.listenPort, SayWaiting);
+      if (caller.stopped) {
+        std::fprintf(stderr, "brimquil: stopped while waiting for a caller\n");
+      } else if (caller.fd < 0) {
+        line.exitCode = Refuse("--listen: " + caller.error);
+      } else {
+        line.link = brim::MakeSocketLink(caller.fd, command.telnet, true);
+      }
+      break;
+    }
   }
+  return line;
+}
+
+int RunDoor(const brim::CommandOptions& command) {
+  Line line = MakeLine(command);
+  if (!line.link) return line.exitCode;
   brim::LinuxPlatformOptions options;
-  options.console = SysopConsole();
+  options.console = line.console;
   options.sound = command.sound;
   auto platform = brim::MakeLinuxPlatform(options);
+  platform->SetLink(std::move(line.link));
   brim::Door door(*platform,
                   brim::DoorOptions{command.commandTail, brim::WorkDir("."), command.dropFilePath});
   return door.Run();

@@ -42,6 +42,8 @@ class CallerLink {
   virtual int PollFd() const { return -1; }
   // True while queued output waits for the descriptor to take it (a non-blocking transport).
   virtual bool WantsWrite() const { return false; }
+  // The descriptor that output goes to, when it is not the one that input comes from.
+  virtual int WriteFd() const { return PollFd(); }
   // The descriptor is ready: take in what arrived (into the receive buffer, up to its cap),
   // write what it takes, and note a line that closed.
   virtual void Service() {}

@@ -185,17 +185,21 @@ void LinuxPlatformImpl::Wait(MonoMs deadline, unsigned wake) {
     if (nextTone) until = std::min(until, *nextTone);
     int timeout = static_cast<int>(std::clamp<MonoMs>(until - now, 0, INT_MAX));
 
-    pollfd fds[3];
+    pollfd fds[4];
     nfds_t count = 0;
     fds[count++] = {signals_.Fd(), POLLIN, 0};
     const int keyFd = keyboard_.Fd();
     const nfds_t keyAt = count;
     if (keyFd >= 0) fds[count++] = {keyFd, POLLIN, 0};
-    const int linkFd = link_->PollFd();
+    // The link's input, and its output while some waits; one entry when they are the same.
     const nfds_t linkAt = count;
-    if (linkFd >= 0) {
-      short events = static_cast<short>(POLLIN | (link_->WantsWrite() ? POLLOUT : 0));
-      fds[count++] = {linkFd, events, 0};
+    const int readFd = link_->PollFd();
+    if (readFd >= 0) fds[count++] = {readFd, POLLIN, 0};
+    const int writeFd = link_->WantsWrite() ? link_->WriteFd() : -1;
+    if (writeFd >= 0 && writeFd == readFd) {
+      fds[linkAt].events |= POLLOUT;
+    } else if (writeFd >= 0) {
+      fds[count++] = {writeFd, POLLOUT, 0};
     }
     if (poll(fds, count, timeout) < 0) {
       if (errno == EINTR) continue;
@@ -204,7 +208,9 @@ void LinuxPlatformImpl::Wait(MonoMs deadline, unsigned wake) {
     if (fds[0].revents) TakeSignals();
     now = clock_.Mono();
     if (keyFd >= 0 && fds[keyAt].revents) keyboard_.TakeInput(now);
-    if (linkFd >= 0 && fds[linkAt].revents) link_->Service();
+    bool linkReady = false;
+    for (nfds_t i = linkAt; i < count; ++i) linkReady = linkReady || fds[i].revents != 0;
+    if (linkReady) link_->Service();
   }
 }
 

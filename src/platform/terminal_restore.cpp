@@ -16,35 +16,43 @@ struct Remembered {
   termios saved{};
   char leave[256] = {};
   size_t leaveLength = 0;
+  volatile sig_atomic_t armed = 0;
 };
 
-Remembered remembered;
-volatile sig_atomic_t armed = 0;
+Remembered remembered[2];
+
+Remembered& In(TerminalSlot slot) {
+  return remembered[slot == TerminalSlot::kConsole ? 0 : 1];
+}
 
 }  // namespace
 
-void RememberTerminal(int modeFd, const termios& saved, int outFd, std::string_view leaveBytes) {
-  armed = 0;
-  remembered.modeFd = modeFd;
-  remembered.outFd = outFd;
-  remembered.saved = saved;
-  remembered.leaveLength = std::min(leaveBytes.size(), sizeof remembered.leave);
-  std::memcpy(remembered.leave, leaveBytes.data(), remembered.leaveLength);
-  armed = 1;
+void RememberTerminal(TerminalSlot slot, int modeFd, const termios& saved, int outFd,
+                      std::string_view leaveBytes) {
+  Remembered& r = In(slot);
+  r.armed = 0;
+  r.modeFd = modeFd;
+  r.outFd = outFd;
+  r.saved = saved;
+  r.leaveLength = std::min(leaveBytes.size(), sizeof r.leave);
+  std::memcpy(r.leave, leaveBytes.data(), r.leaveLength);
+  r.armed = 1;
 }
 
-void ForgetTerminal() {
-  armed = 0;
+void ForgetTerminal(TerminalSlot slot) {
+  In(slot).armed = 0;
 }
 
 void RestoreTerminalNow() {
-  if (!armed) return;
-  armed = 0;
-  if (remembered.leaveLength > 0) {
-    ssize_t ignored = write(remembered.outFd, remembered.leave, remembered.leaveLength);
-    (void)ignored;
+  for (Remembered& r : remembered) {
+    if (!r.armed) continue;
+    r.armed = 0;
+    if (r.leaveLength > 0) {
+      ssize_t ignored = write(r.outFd, r.leave, r.leaveLength);
+      (void)ignored;
+    }
+    tcsetattr(r.modeFd, TCSANOW, &r.saved);
   }
-  tcsetattr(remembered.modeFd, TCSANOW, &remembered.saved);
 }
 
 }  // namespace brim

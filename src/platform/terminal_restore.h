@@ -1,7 +1,8 @@
 #pragma once
-// The last line of defence for the sysop's terminal: what it takes to give it back (its saved
-// modes and the terminal's own "leave full screen" bytes), kept where a fatal signal handler can
-// use it. Normal ends restore through the view; this covers crashes and forced ends.
+// The last line of defence for the terminals the program changed: what it takes to give each
+// back (its saved modes and, for the console, the terminal's own "leave full screen" bytes),
+// kept where a fatal signal handler can use it. Normal ends restore through their owners; this
+// covers crashes and forced ends.
 
 #include <string_view>
 
@@ -9,11 +10,15 @@ struct termios;
 
 namespace brim {
 
-// Remembers the terminal: the descriptor its modes are set on and their saved state, and the
+// The sysop's console, and a caller's line that is a terminal (standard input, a device).
+enum class TerminalSlot { kConsole, kCaller };
+
+// Remembers a terminal: the descriptor its modes are set on and their saved state, and the
 // descriptor that takes the bytes that leave full screen.
-void RememberTerminal(int modeFd, const termios& saved, int outFd, std::string_view leaveBytes);
-void ForgetTerminal();
-// Puts the remembered terminal back. Async-signal-safe; does nothing once forgotten.
+void RememberTerminal(TerminalSlot slot, int modeFd, const termios& saved, int outFd,
+                      std::string_view leaveBytes);
+void ForgetTerminal(TerminalSlot slot);
+// Puts every remembered terminal back. Async-signal-safe; does nothing for a forgotten one.
 void RestoreTerminalNow();
 
 }  // namespace brim

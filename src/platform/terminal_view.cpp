@@ -125,7 +125,7 @@ bool TerminalView::Open(const char* termType) {
     }
     for (const PairColors& pair : plan_.Pairs()) init_pair(pair.pair, pair.fg, pair.bg);
   }
-  RememberTerminal(inFd_, saved_, outFd_,
+  RememberTerminal(TerminalSlot::kConsole, inFd_, saved_, outFd_,
                    Capability("sgr0") + Capability("cnorm") + Capability("rmcup"));
   return true;
 }
@@ -213,7 +213,7 @@ void TerminalView::Close() {
   curs_set(1);
   endwin();
   tcsetattr(inFd_, TCSADRAIN, &saved_);
-  ForgetTerminal();
+  ForgetTerminal(TerminalSlot::kConsole);
   Release();
 }
 

@@ -1,0 +1,165 @@
+// Telnet through libtelnet. The options the line takes on: ECHO and SUPPRESS-GO-AHEAD on our
+// side (offered at the start), SUPPRESS-GO-AHEAD on the client's side, and BINARY both ways
+// when the client asks for it. libtelnet refuses every other option for us, and drops the
+// subnegotiations of options that are not on.
+
+// libtelnet.h uses size_t without including its header.
+#include <cstddef>
+// clang-format off
+#include <libtelnet.h>
+// clang-format on
+
+#include <cstdint>
+
+#include "platform/line_protocol.h"
+
+namespace brim {
+
+namespace {
+
+constexpr telnet_telopt_t kOptions[] = {
+    {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
+    {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
+    {-1, 0, 0},
+};
+
+// Keeps a subnegotiation to its first kMostSubnegotiation bytes: the rest is dropped before
+// libtelnet sees it, up to the IAC SE that ends it. (libtelnet's own limit, 16 KiB, lets the
+// rest of an overlong one through as data.)
+class SubnegotiationCap {
+ public:
+  static constexpr int kMostSubnegotiation = 512;
+
+  std::string Filter(std::string_view bytes) {
+    std::string kept;
+    kept.reserve(bytes.size());
+    for (char ch : bytes) Take(static_cast<uint8_t>(ch), kept);
+    return kept;
+  }
+
+ private:
+  enum class State { kData, kIac, kOption, kSub, kSubIac };
+
+  void Take(uint8_t byte, std::string& kept) {
+    switch (state_) {
+      case State::kData:
+        if (byte == TELNET_IAC) state_ = State::kIac;
+        break;
+      case State::kIac:
+        state_ = byte == TELNET_SB                            ? State::kSub
+                 : byte >= TELNET_WILL && byte <= TELNET_DONT ? State::kOption
+                                                              : State::kData;
+        length_ = 0;
+        break;
+      case State::kOption:
+        state_ = State::kData;
+        break;
+      case State::kSub:
+        if (byte == TELNET_IAC) {
+          state_ = State::kSubIac;  // held back until the next byte tells what it is
+          return;
+        }
+        if (++length_ > kMostSubnegotiation) return;
+        break;
+      case State::kSubIac:
+        state_ = State::kSub;
+        if (byte == TELNET_IAC && ++length_ > kMostSubnegotiation) return;  // an escaped 0xFF
+        if (byte != TELNET_IAC) state_ = State::kData;  // IAC SE, or a command that ends it
+        kept.push_back(static_cast<char>(TELNET_IAC));
+        break;
+    }
+    kept.push_back(static_cast<char>(byte));
+  }
+
+  State state_ = State::kData;
+  int length_ = 0;
+};
+
+class TelnetProtocol final : public LineProtocol {
+ public:
+  TelnetProtocol() : telnet_(telnet_init(kOptions, &TelnetProtocol::OnEvent, 0, this)) {}
+  ~TelnetProtocol() override { telnet_free(telnet_); }
+  TelnetProtocol(const TelnetProtocol&) = delete;
+  TelnetProtocol& operator=(const TelnetProtocol&) = delete;
+
+  void Start(std::string& wire) override {
+    Target to(*this, nullptr, &wire);
+    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
+    telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
+  }
+
+  void Received(std::string_view bytes, std::string& data, std::string& wire) override {
+    Target to(*this, &data, &wire);
+    const std::string kept = cap_.Filter(bytes);
+    telnet_recv(telnet_, kept.data(), kept.size());
+  }
+
+  void Encode(std::string_view bytes, std::string& wire) override {
+    Target to(*this, nullptr, &wire);
+    telnet_send(telnet_, bytes.data(), bytes.size());
+  }
+
+ private:
+  // Where the events of one call go.
+  struct Target {
+    Target(TelnetProtocol& p, std::string* data, std::string* wire) : p_(p) {
+      p_.data_ = data;
+      p_.wire_ = wire;
+    }
+    ~Target() { p_.data_ = p_.wire_ = nullptr; }
+    TelnetProtocol& p_;
+  };
+
+  static void OnEvent(telnet_t*, telnet_event_t* event, void* self) {
+    static_cast<TelnetProtocol*>(self)->Handle(*event);
+  }
+
+  void Handle(const telnet_event_t& event) {
+    switch (event.type) {
+      case TELNET_EV_DATA:
+        if (data_) Data(std::string_view(event.data.buffer, event.data.size));
+        break;
+      case TELNET_EV_SEND:
+        if (wire_) wire_->append(event.data.buffer, event.data.size);
+        break;
+      case TELNET_EV_WILL:
+        if (event.neg.telopt == TELNET_TELOPT_BINARY) binaryIn_ = true;
+        break;
+      case TELNET_EV_WONT:
+        if (event.neg.telopt == TELNET_TELOPT_BINARY) binaryIn_ = false;
+        break;
+      default:
+        // Other commands, subnegotiations and libtelnet's own complaints about a malformed
+        // stream carry nothing for the door.
+        break;
+    }
+  }
+
+  // A telnet client ends a line with CR LF, or CR NUL for a bare CR; the door takes CR alone
+  // as the line's end, so the byte after a CR is dropped when it is one of those two. In
+  // binary mode the bytes are the caller's as they come.
+  void Data(std::string_view bytes) {
+    for (char byte : bytes) {
+      const bool afterCr = afterCr_;
+      afterCr_ = byte == '\r' && !binaryIn_;
+      if (afterCr && (byte == '\n' || byte == '\0')) continue;
+      data_->push_back(byte);
+    }
+  }
+
+  telnet_t* telnet_;
+  std::string* data_ = nullptr;
+  std::string* wire_ = nullptr;
+  bool binaryIn_ = false;
+  bool afterCr_ = false;
+  SubnegotiationCap cap_;
+};
+
+}  // namespace
+
+std::unique_ptr<LineProtocol> MakeTelnetProtocol() {
+  return std::make_unique<TelnetProtocol>();
+}
+
+}  // namespace brim

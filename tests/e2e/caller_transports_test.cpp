@@ -1,0 +1,313 @@
+// The real door serving a caller over real connections: a telnet client on loopback TCP, a pty
+// pair standing in for a serial line, and standard input and output. Start-up runs in quick
+// mode (/Q), so no countdown and no closing wait hold the tests up.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "support/ansi_terminal.h"
+#include "support/pty_process.h"
+#include "support/scenario.h"
+#include "support/telnet_client.h"
+
+namespace brim::test {
+namespace {
+
+const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
+const std::string kQuestion = " Post a AutoMessage (Y/[N]) _";
+const std::string kSaveMenu = "(R)estart AutoMessage ([S]/A/C/R) _";
+
+int ThisYear() {
+  time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+// Dated this year: the board drops records older than last year.
+const std::string kStoreLine = StoreLine("Sysop", "Welcome to the board", ThisYear());
+
+std::string DropFile() {
+  std::string bytes;
+  for (const char* line : {"THE BBS", "SYS", "OP", "COM1", "2400 BAUD,N,8,1", "0", "JOHN", "SMITH",
+                           "SPRINGFIELD", "1", "100", "30"}) {
+    bytes += std::string(line) + "\r\n";
+  }
+  return bytes;
+}
+
+// A door started in a terminal of its own (the sysop's console) with a drop file and a store.
+struct Door {
+  explicit Door(std::vector<std::string> options) : console(AnsiTerminal::Flavor::kXterm) {
+    WriteBytes(dir.Path() / "DORINFO1.DEF", DropFile());
+    WriteBytes(dir.Path() / "BRIMQUIL.DAT", kStoreLine);
+    std::vector<std::string> argv{kDoor};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back("/Q");
+    process.emplace(argv, dir.Path(), 25, 80, std::vector<std::string>{"TERM=xterm-256color"});
+  }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Read(const char* name) const { return ReadBytes(dir.Path() / name); }
+
+  TempDir dir;
+  AnsiTerminal console;
+  std::optional<PtyProcess> process;
+};
+
+// Pumps the caller's side and the sysop's console until done() or the limit.
+bool PumpUntil(Door& door, const std::function<void()>& pumpCaller,
+               const std::function<bool()>& done, int limitMs = 8000) {
+  for (int waited = 0; waited < limitMs; waited += 25) {
+    pumpCaller();
+    door.process->Pump(door.console, 5);
+    if (done()) return true;
+  }
+  return false;
+}
+
+struct TelnetVisit {
+  TelnetVisit()
+      : port(FreeLoopbackPort()),
+        door({"--listen=127.0.0.1:" + std::to_string(port)}),
+        client(port),
+        caller(AnsiTerminal::Flavor::kAnsiBbs) {}
+  bool Until(const std::function<bool()>& done, int limitMs = 8000) {
+    return PumpUntil(
+        door, [&] { client.Pump(caller, 20); }, done, limitMs);
+  }
+  bool UntilShown(const std::string& text) {
+    return Until([&] { return caller.Shows(text); });
+  }
+  uint16_t port;
+  Door door;
+  TelnetClient client;
+  AnsiTerminal caller;
+};
+
+TEST(CallerOverTelnet, SeesTheTitleAndTheBoardAndIsAbortedOnN) {
+  TelnetVisit visit;
+  ASSERT_TRUE(visit.client.Connected());
+  ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
+  EXPECT_TRUE(visit.caller.Shows("Welcome to the board")) << visit.caller.ScreenText();
+  // In order: the clear, "Loading...", the title with its version, the board.
+  const std::string& seen = visit.client.Transcript();
+  const size_t clear = seen.find("\x1b[2J"), loading = seen.find("Loading...\r\n"),
+               version = seen.find(" v\x1b[1;37m1.O"), question = seen.find(kQuestion);
+  EXPECT_LT(clear, loading);
+  EXPECT_LT(loading, version);
+  EXPECT_LT(version, question);
+  EXPECT_NE(question, std::string::npos) << seen;
+  EXPECT_NE(visit.client.Negotiations().find("WILL 1\nWILL 3\n"), std::string::npos)
+      << visit.client.Negotiations();
+
+  visit.client.Send("N");
+  ASSERT_TRUE(visit.UntilShown("Aborted.")) << visit.caller.ScreenText();
+  EXPECT_TRUE(visit.Until([&] { return visit.client.ServerClosed(); }));
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
+  EXPECT_EQ(visit.door.Files(), (std::vector<std::string>{"BRIMQUIL.DAT", "DORINFO1.OLD"}));
+  EXPECT_EQ(visit.door.Read("DORINFO1.OLD"), DropFile());
+}
+
+TEST(CallerOverTelnet, HangingUpAtTheQuestionEndsTheDoorAndTouchesNoFile) {
+  TelnetVisit visit;
+  ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
+  visit.client.Close();
+  ASSERT_TRUE(visit.Until([&] { return visit.door.console.Shows("Loss of Carrier"); }))
+      << visit.door.console.ScreenText();
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console, 15000), 0);
+  EXPECT_EQ(visit.door.Files(), (std::vector<std::string>{"BRIMQUIL.DAT", "DORINFO1.OLD"}));
+  EXPECT_EQ(visit.door.Read("BRIMQUIL.DAT"), kStoreLine);
+}
+
+// What a hostile or confused client may send: negotiations of every kind, a long
+// subnegotiation, NUL bytes, escaped and bare 0xFF, and the sequences of sysop keys.
+const std::string kJunk =
+    std::string("\xFF\xFD\x18\xFF\xFB\x1F\xFF\xFA\x1F\x00\x50\x00\x19\xFF\xF0", 15) +
+    "\xFF\xFA\x18" + std::string(3000, 'Z') + "\xFF\xF0" +
+    std::string("\0\0\xFF\xFF\xFF\xF1\xFF\xFD\xC8", 9);
+const std::string kSysopKeySequences =
+    "\x1b[21~\x1b[24~\x1b[24;3~\x1b"
+    "c\x1bOP\x1b[H";
+
+// No control byte but the line ends, and nothing of the junk: no telnet command or option
+// byte, no part of the subnegotiation. (The log's frame is drawn in the PC's box characters.)
+bool CleanOfJunk(const std::string& bytes) {
+  for (unsigned char ch : bytes) {
+    if (ch < 32 && ch != '\r' && ch != '\n') return false;
+    if (ch == 0xFF || ch == 0xFD || ch == 0xFB || ch == 0xFA || ch == 0xF0 || ch == 0xF1 ||
+        ch == 0xC8) {
+      return false;
+    }
+  }
+  return bytes.find("ZZZ") == std::string::npos;
+}
+
+TEST(CallerOverTelnet, BytesOfEveryKindAtEveryPromptGetSaneAnswersAndStayOutOfTheFiles) {
+  TelnetVisit visit;
+  ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
+  visit.client.Send(kJunk);
+  visit.Until([] { return false; }, 300);
+  EXPECT_FALSE(visit.door.process->Ended());  // none of it answers the question
+  visit.client.Send("Y");
+  ASSERT_TRUE(visit.Until([&] {
+    return visit.client.Transcript().find("Y") != std::string::npos &&
+           visit.caller.CursorRow() > 10;
+  }));
+  visit.Until([] { return false; }, 500);
+  visit.client.Send("Hi" + kJunk + "there\r");
+  ASSERT_TRUE(visit.UntilShown(kSaveMenu)) << visit.caller.ScreenText();
+  visit.client.Send(kJunk + "S");
+  ASSERT_TRUE(visit.Until([&] { return visit.client.ServerClosed(); }, 9000))
+      << visit.caller.ScreenText();
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
+
+  const std::string store = visit.door.Read("BRIMQUIL.DAT");
+  EXPECT_TRUE(store.starts_with(kStoreLine)) << store;  // no sysop key deleted it
+  EXPECT_NE(store.find("~Hi"), std::string::npos) << store;
+  EXPECT_NE(store.find("there\r\n"), std::string::npos) << store;
+  EXPECT_TRUE(CleanOfJunk(store)) << store;
+  const std::string log = visit.door.Read("BRIMQUIL.LOG");
+  EXPECT_NE(log.find("Hi"), std::string::npos) << log;
+  EXPECT_TRUE(CleanOfJunk(log)) << log;
+}
+
+// An escape sequence starts with ESC, which answers "no": the sequences of the sysop's keys
+// end the visit like any "no", and delete nothing.
+TEST(CallerOverTelnet, SysopKeySequencesFromTheCallerAreOnlyANo) {
+  TelnetVisit visit;
+  ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
+  visit.client.Send(kSysopKeySequences);
+  ASSERT_TRUE(visit.UntilShown("Aborted.")) << visit.caller.ScreenText();
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
+  EXPECT_EQ(visit.door.Read("BRIMQUIL.DAT"), kStoreLine);
+  EXPECT_FALSE(visit.door.console.Shows("Chat")) << visit.door.console.ScreenText();
+}
+
+// The test holds the master side of a pty; the door opens the slave as its serial device.
+struct PtyLineVisit {
+  PtyLineVisit()
+      : master(OpenMaster()),
+        door({"--comm=" + std::string(ptsname(master))}),
+        caller(AnsiTerminal::Flavor::kAnsiBbs) {}
+  ~PtyLineVisit() { HangUp(); }
+  static int OpenMaster() {
+    int fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    grantpt(fd);
+    unlockpt(fd);
+    return fd;
+  }
+  void HangUp() {
+    if (master >= 0) close(master);
+    master = -1;
+  }
+  void PumpCaller() {
+    pollfd ready{master, POLLIN, 0};
+    if (master < 0 || poll(&ready, 1, 20) <= 0) return;
+    char bytes[4096];
+    ssize_t got = read(master, bytes, sizeof bytes);
+    if (got <= 0) return;
+    caller.Feed(std::string_view(bytes, static_cast<size_t>(got)));
+    transcript.append(bytes, static_cast<size_t>(got));
+  }
+  bool UntilShown(const std::string& text) {
+    return PumpUntil(
+        door, [&] { PumpCaller(); }, [&] { return caller.Shows(text); });
+  }
+  int master;
+  Door door;
+  AnsiTerminal caller;
+  std::string transcript;
+};
+
+TEST(CallerOnASerialLine, APtyServesOneVisit) {
+  PtyLineVisit visit;
+  ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
+  EXPECT_NE(visit.transcript.find("\x1b[2J\x1b[40m\x1b[0;1mLoading...\r\n"), std::string::npos);
+  ASSERT_EQ(write(visit.master, "N", 1), 1);
+  ASSERT_TRUE(visit.UntilShown("Aborted.")) << visit.caller.ScreenText();
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
+  EXPECT_EQ(visit.door.Files(), (std::vector<std::string>{"BRIMQUIL.DAT", "DORINFO1.OLD"}));
+}
+
+TEST(CallerOnASerialLine, ClosingTheOtherSideIsALostCarrier) {
+  PtyLineVisit visit;
+  ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
+  visit.HangUp();
+  ASSERT_TRUE(PumpUntil(
+      visit.door, [] {}, [&] { return visit.door.console.Shows("Loss of Carrier"); }))
+      << visit.door.console.ScreenText();
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console, 15000), 0);
+  EXPECT_EQ(visit.door.Read("BRIMQUIL.DAT"), kStoreLine);
+}
+
+// A BBS that runs the door in a pty gives it the caller on standard input and output. That
+// terminal is the door's controlling terminal too, so the sysop's console stays headless: the
+// caller sees the door's screens and nothing of the console's.
+TEST(CallerOnStandardInput, TheCallersTerminalGetsTheDoorAndItsModesBack) {
+  Door door({"--comm=stdio"});
+  AnsiTerminal& caller = door.console;
+  caller = AnsiTerminal(AnsiTerminal::Flavor::kAnsiBbs);
+  ASSERT_TRUE(door.process->WaitFor(caller, kQuestion)) << caller.ScreenText();
+  EXPECT_TRUE(caller.Shows("Welcome to the board"));
+  EXPECT_FALSE(caller.AltScreen());  // no full-screen console drawn here
+  door.process->Type("\x03N");       // ^C is a byte like any other in raw mode
+  EXPECT_EQ(door.process->WaitExit(caller), 0);
+  EXPECT_TRUE(caller.Shows("Aborted.")) << caller.ScreenText();
+  termios before = door.process->ModesAtStart(), after = door.process->ModesNow();
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+TEST(CallerTransports, WaitingForATelnetCallerEndsCleanlyOnTermOrInterrupt) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    const uint16_t port = FreeLoopbackPort();
+    Door door({"--listen=127.0.0.1:" + std::to_string(port)});
+    const std::string waiting = "waiting for a telnet caller on 127.0.0.1:" + std::to_string(port);
+    ASSERT_TRUE(door.process->WaitFor(door.console, waiting)) << door.console.ScreenText();
+    kill(door.process->Pid(), sig);
+    EXPECT_EQ(door.process->WaitExit(door.console), 0) << sig;
+    EXPECT_TRUE(door.console.Shows("stopped while waiting for a caller")) << sig;
+    EXPECT_EQ(door.Files(), (std::vector<std::string>{"BRIMQUIL.DAT", "DORINFO1.DEF"}));
+  }
+}
+
+TEST(CallerTransports, ALineThatCannotBeUsedIsAOneLineErrorAndExitCode2) {
+  const std::vector<std::string> cases[] = {
+      {"--comm=socket:0"},            // a terminal, not a socket
+      {"--comm=socket:57"},           // not open
+      {"--comm=/nonexistent/ttyS0"},  // no such device
+      {"--comm=/etc/passwd"},         // not a device
+      {"--listen=256.0.0.1:2323"},    // no such address
+  };
+  for (const auto& options : cases) {
+    Door door(options);
+    AnsiTerminal& terminal = door.console;
+    EXPECT_EQ(door.process->WaitExit(terminal), 2) << options[0];
+    EXPECT_TRUE(terminal.RowText(1).starts_with("brimquil: ")) << terminal.ScreenText();
+    EXPECT_TRUE(terminal.RowText(2).find_first_not_of(' ') == std::string::npos)
+        << terminal.ScreenText();
+    EXPECT_EQ(door.Files(), (std::vector<std::string>{"BRIMQUIL.DAT", "DORINFO1.DEF"}));
+  }
+}
+
+}  // namespace
+}  // namespace brim::test

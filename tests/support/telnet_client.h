@@ -1,0 +1,48 @@
+#pragma once
+// A small telnet client for end-to-end tests: it connects over loopback TCP, answers the
+// server's offers (yes to ECHO and SUPPRESS-GO-AHEAD, no to the rest), and feeds what it
+// receives into an AnsiTerminal, keeping a transcript of the data bytes.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/ansi_terminal.h"
+
+namespace brim::test {
+
+// A TCP port on 127.0.0.1 that was free a moment ago.
+uint16_t FreeLoopbackPort();
+
+class TelnetClient {
+ public:
+  // Connects, trying again until limitMs has passed (the server may not be listening yet).
+  TelnetClient(uint16_t port, int limitMs = 5000);
+  ~TelnetClient();
+  TelnetClient(const TelnetClient&) = delete;
+  TelnetClient& operator=(const TelnetClient&) = delete;
+
+  bool Connected() const { return fd_ >= 0; }
+  // Reads for up to ms milliseconds, or until the server closes.
+  void Pump(AnsiTerminal& terminal, int ms);
+  // Sends bytes as they are (the test escapes 0xFF itself when it means data).
+  void Send(std::string_view bytes);
+  void Close();
+
+  // True once the server closed the connection.
+  bool ServerClosed() const { return closed_; }
+  const std::string& Transcript() const { return transcript_; }
+  // The server's negotiations seen, as "WILL 1", "DO 24", ...
+  const std::string& Negotiations() const { return negotiations_; }
+
+ private:
+  void Take(uint8_t byte, AnsiTerminal& terminal);
+
+  int fd_ = -1;
+  bool closed_ = false;
+  std::string transcript_, negotiations_;
+  enum class State { kData, kIac, kOption, kSub, kSubIac } state_ = State::kData;
+  uint8_t command_ = 0;
+};
+
+}  // namespace brim::test
