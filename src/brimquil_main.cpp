@@ -17,6 +17,7 @@
 #include "platform/linux_platform.h"
 #include "platform/socket_link.h"
 #include "platform/stdio_link.h"
+#include "platform/utf8_link.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ Line MakeLine(const brim::CommandOptions& command) {
 int RunDoor(const brim::CommandOptions& command) {
   Line line = MakeLine(command);
   if (!line.link) return line.exitCode;
+  if (command.utf8) line.link = std::make_unique<brim::Utf8CallerLink>(std::move(line.link));
   brim::LinuxPlatformOptions options;
   options.console = line.console;
   options.sound = command.sound;

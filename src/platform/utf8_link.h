@@ -29,6 +29,7 @@ class Utf8CallerLink final : public CallerLink {
   void Close() override { inner_->Close(); }
   int PollFd() const override { return inner_->PollFd(); }
   bool WantsWrite() const override { return inner_->WantsWrite(); }
+  int WriteFd() const override { return inner_->WriteFd(); }
   void Service() override { inner_->Service(); }
 
  private:

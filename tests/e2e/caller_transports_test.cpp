@@ -84,11 +84,16 @@ bool PumpUntil(Door& door, const std::function<void()>& pumpCaller,
 }
 
 struct TelnetVisit {
-  TelnetVisit()
+  explicit TelnetVisit(std::vector<std::string> more = {},
+                       AnsiTerminal::Flavor flavor = AnsiTerminal::Flavor::kAnsiBbs)
       : port(FreeLoopbackPort()),
-        door({"--listen=127.0.0.1:" + std::to_string(port)}),
+        door(WithListen(port, std::move(more))),
         client(port),
-        caller(AnsiTerminal::Flavor::kAnsiBbs) {}
+        caller(flavor) {}
+  static std::vector<std::string> WithListen(uint16_t port, std::vector<std::string> more) {
+    more.insert(more.begin(), "--listen=127.0.0.1:" + std::to_string(port));
+    return more;
+  }
   bool Until(const std::function<bool()>& done, int limitMs = 8000) {
     return PumpUntil(
         door, [&] { client.Pump(caller, 20); }, done, limitMs);
@@ -124,6 +129,26 @@ TEST(CallerOverTelnet, SeesTheTitleAndTheBoardAndIsAbortedOnN) {
   EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
   EXPECT_EQ(visit.door.Files(), (std::vector<std::string>{"BRIMQUIL.DAT", "DORINFO1.OLD"}));
   EXPECT_EQ(visit.door.Read("DORINFO1.OLD"), DropFile());
+}
+
+// A caller whose terminal speaks UTF-8 sees the PC's drawing characters as such, and no PC byte
+// above 127 reaches them; typing and saving work as for any caller.
+TEST(CallerOverTelnet, AUtf8CallerSeesTheDrawingCharactersAsUnicode) {
+  TelnetVisit visit({"--utf8"}, AnsiTerminal::Flavor::kXterm);
+  ASSERT_TRUE(visit.client.Connected());
+  const std::string mark = "\u25A0";
+  ASSERT_TRUE(visit.UntilShown(mark + kQuestion)) << visit.caller.ScreenText();
+  EXPECT_TRUE(visit.caller.Shows("\u2500\u2500\u2500")) << visit.caller.ScreenText();
+  EXPECT_EQ(visit.client.Transcript().find('\xFE'), std::string::npos);
+  visit.client.Send("Y");
+  ASSERT_TRUE(visit.UntilShown("Write your AutoMessage.")) << visit.caller.ScreenText();
+  visit.client.Send("Hello there\r");
+  ASSERT_TRUE(visit.UntilShown(kSaveMenu)) << visit.caller.ScreenText();
+  visit.client.Send("S");
+  ASSERT_TRUE(visit.UntilShown("Saved.")) << visit.caller.ScreenText();
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
+  const std::string store = visit.door.Read("BRIMQUIL.DAT");
+  EXPECT_NE(store.find("~Hello there\r\n"), std::string::npos) << store;
 }
 
 TEST(CallerOverTelnet, HangingUpAtTheQuestionEndsTheDoorAndTouchesNoFile) {
