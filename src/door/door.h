@@ -213,6 +213,10 @@ class Door {
   // One pass of a prompt's wait, with the editor's time-outs. usedBeforeCheck: the counted
   // second is added to the used time before the limits are checked (the repeated question).
   EditorPass EditorPromptPass(bool usedBeforeCheck);
+  // A pass's input; it leaves for the board when a sysop key asked for it.
+  static EditorPass FromInput(const PassInput& input);
+  // On a counted second: true, with the pass leaving for EndPost, when the editor timed out.
+  bool LeftOnTimeOut(EditorPass& pass);
   void ShowEditorPrompt(const char* text);
   Stage AskAgain();
   Stage SaveMenu();

@@ -111,21 +111,11 @@ Stage Door::TypingLoop() {
 // editor's second: its time-outs, the bar, the used time, the minutes left and the warnings.
 Door::EditorPass Door::TypingPass() {
   BeginPass();
-  PassInput input = PollTyping(true);
-  EditorPass pass{input.key};
-  if (input.toBoard) {
-    pass.leave = true;
-    pass.next = Stage::Board;
-    return pass;
-  }
+  EditorPass pass = FromInput(PollTyping(true));
+  if (pass.leave) return pass;
   pass.counted = clock_.CountSecond(now_.second);
   if (pass.counted) {
-    std::string timeOut = EditorTimeOut();
-    if (!timeOut.empty()) {
-      board_.PendingCommand = timeOut;
-      pass.leave = true;
-      pass.next = Stage::EndPost;
-    } else {
+    if (!LeftOnTimeOut(pass)) {
       UpdateStatusBar();
       ResetColors();
       ++clock_.UsedSeconds;

@@ -33,24 +33,32 @@ void Door::ShowEditorPrompt(const char* text) {
   PlaceCursor();
 }
 
-Door::EditorPass Door::EditorPromptPass(bool usedBeforeCheck) {
-  BeginPass();
-  PassInput input = PollPrompt();
+Door::EditorPass Door::FromInput(const PassInput& input) {
   EditorPass pass{input.key};
   if (input.toBoard) {
     pass.leave = true;
     pass.next = Stage::Board;
-    return pass;
   }
+  return pass;
+}
+
+bool Door::LeftOnTimeOut(EditorPass& pass) {
+  std::string timeOut = EditorTimeOut();
+  if (timeOut.empty()) return false;
+  board_.PendingCommand = timeOut;
+  pass.leave = true;
+  pass.next = Stage::EndPost;
+  return true;
+}
+
+Door::EditorPass Door::EditorPromptPass(bool usedBeforeCheck) {
+  BeginPass();
+  EditorPass pass = FromInput(PollPrompt());
+  if (pass.leave) return pass;
   pass.counted = clock_.CountSecond(now_.second);
   if (pass.counted) {
     if (usedBeforeCheck) ++clock_.UsedSeconds;
-    std::string timeOut = EditorTimeOut();
-    if (!timeOut.empty()) {
-      board_.PendingCommand = timeOut;
-      pass.leave = true;
-      pass.next = Stage::EndPost;
-    } else {
+    if (!LeftOnTimeOut(pass)) {
       if (!usedBeforeCheck) ++clock_.UsedSeconds;
       UpdateStatusBar();
       MinutesLeftNotice();
