@@ -12,7 +12,11 @@ namespace {
 
 class HandClock final : public Clock {
  public:
-  Moment Now() override { return Moment{mono}; }
+  Moment Now() override {
+    Moment moment;
+    moment.mono = mono;
+    return moment;
+  }
   MonoMs mono = 1000;
 };
 
