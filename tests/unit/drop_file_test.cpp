@@ -105,7 +105,9 @@ TEST(DropFile, RateTableAndLineParameters) {
       {"230400 BAUD,N,8,1", {"115200", "3", 8, 0, 1, "None"}},
       {"2400 BAUD,X,8,1", {"2400", "1", 8, 0, 1, ""}},
       {"2400 baud,e,6,1", {"2400", "1", 8, 2, 1, "Even"}},
-      {"2400", {"2400", "1", 8, 0, 1, ""}},  // no parameters: 8 bits, 1 stop bit
+      {"2400", {"2400", "1", 8, 0, 1, ""}},                 // no parameters: 8 bits, 1 stop bit
+      {"2400 BAUD,N,3e9", {"2400", "1", 8, 0, 1, "None"}},  // beyond any integer
+      {"2400 BAUD,N,7.4", {"2400", "1", 7, 0, 1, "None"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Derive(c.speedLine), c.line) << c.speedLine;
   EXPECT_EQ(Derive("2400 BAUD,N,8,1", "3").detail, "3");

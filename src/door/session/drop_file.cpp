@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "door/door.h"
 #include "shared/cp437.h"
@@ -114,8 +115,9 @@ void DeriveLineSettings(CallerInfo& c, const std::string& detailSwitch) {
   }
   c.DetailLevel = detailSwitch.empty() ? detail : detailSwitch;
   const std::string& speedLine = c.DropLines[5];
-  c.WordLength = static_cast<int>(ValueOf(Right(speedLine, 3)));
-  if (c.WordLength != 7 && c.WordLength != 8) c.WordLength = 8;
+  // Compared before any conversion: the line's text may hold any number, such as 3e9.
+  const double wordLength = std::nearbyint(ValueOf(Right(speedLine, 3)));
+  c.WordLength = wordLength == 7 ? 7 : 8;
   const std::string lastFive = Upper(Right(speedLine, 5));
   const char parity = lastFive.empty() ? '\0' : lastFive.front();
   c.Parity = parity == 'E' ? 2 : parity == 'O' ? 1 : 0;
