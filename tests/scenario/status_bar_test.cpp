@@ -43,6 +43,22 @@ TEST(StatusBar, BoardLayoutForALocalVisitWithoutACaller) {
   EXPECT_EQ(s.platform.screen.At(24, 1), (Cell{' ', 0, 7}));
 }
 
+// A machine of today has more memory than the field can show: the figure stops at the largest
+// that the field's redraw can put in front of ")" without writing over the version.
+TEST(StatusBar, ALargeMemoryFigureStaysInItsField) {
+  DoorScenario s;
+  s.platform.freeMemory = int64_t{24} << 30;
+  std::string top;
+  s.platform.WhenScreenShows("Post a AutoMessage", [&](FakePlatform& p) {
+    p.CallAt(p.Now() + 3500, [&](FakePlatform& p) {
+      top = p.screen.RowText(24);
+      p.keyboard.keys.push_back("N");
+    });
+  });
+  s.Run();
+  EXPECT_EQ(top.substr(29, 31), " " + kBar + " BRIMQUILL 1.O (Mem 99999999)");
+}
+
 TEST(StatusBar, HomeSwitchesToTheMacroBarAndBack) {
   DoorScenario s;
   Bars macro = BarsAtQuestion(s, {ExtendedKey(scan::kHome)});

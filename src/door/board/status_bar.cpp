@@ -15,8 +15,9 @@ namespace {
 constexpr int kGrey = 7;
 constexpr int kBlack = 0;
 constexpr int kMacroTop = 14, kMacroBottom = 22;
-// The memory field holds up to 10 characters with its leading blank.
-constexpr int64_t kMostMemoryShown = 999999999;
+// The memory field's redraw writes " (Mem" and the figure so that ")" ends in column 60; a
+// figure of more than 9 characters (8 digits and the sign's blank) would overwrite the version.
+constexpr int64_t kMostMemoryShown = 99999999;
 
 std::string Counter(int seconds) {
   return RightAligned(IntegerText(seconds), 6) + " ";
