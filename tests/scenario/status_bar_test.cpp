@@ -43,6 +43,16 @@ TEST(StatusBar, BoardLayoutForALocalVisitWithoutACaller) {
   EXPECT_EQ(s.platform.screen.At(24, 1), (Cell{' ', 0, 7}));
 }
 
+TEST(StatusBar, ALongNameIsCutBeforeTheSeparatorAndNeverWraps) {
+  DoorScenario s;
+  // A first name without a last name is kept whole by the drop-file reader.
+  s.Write("DORINFO1.DEF", "THE BBS\r\nSYS\r\nOP\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n" +
+                              std::string(120, 'A') + "\r\n\r\nTOWN\r\n1\r\n100\r\n30\r\n");
+  Bars bars = BarsAtQuestion(s, {ExtendedKey(scan::kHome), ExtendedKey(scan::kHome)});
+  EXPECT_EQ(bars.top.substr(0, 32), " User: " + std::string(22, 'A') + " " + kBar + " ");
+  EXPECT_TRUE(bars.bottom.starts_with(" Access Level: 100"));
+}
+
 TEST(StatusBar, HomeSwitchesToTheMacroBarAndBack) {
   DoorScenario s;
   Bars macro = BarsAtQuestion(s, {ExtendedKey(scan::kHome)});
