@@ -1,7 +1,8 @@
-// The sysop's bottom rows: the status bar and the macro bar, as drawn at the board.
+// The sysop's bottom rows: the status bar and the macro bar, and the editor's macro list.
 
 #include <gtest/gtest.h>
 
+#include "scenario/visit.h"
 #include "shared/cp437.h"
 #include "support/scenario.h"
 
@@ -74,6 +75,38 @@ TEST(StatusBar, CountersBlinkWhenNoTimeIsLeft) {
   s.Run();
   EXPECT_EQ(s.platform.screen.At(24, 79).fg, 16);
   EXPECT_EQ(s.platform.screen.RowText(24).substr(73), "   300 ");
+}
+
+// In the editor HOME also lists the macros on rows 14-22, and HOME again blanks those rows.
+TEST(StatusBar, HomeInTheEditorListsTheMacrosAndBlanksThemAgain) {
+  DoorScenario s;
+  s.Write("BRIMQUIL.CFG", "F1:Hi there\r\nF3:Bye\r\n");
+  std::vector<std::string> listed, blanked;
+  std::string macroBar, editorBar;
+  s.platform.OnScreenKeys("Post a AutoMessage", {"Y"});
+  s.platform.WhenScreenShows("Write your AutoMessage.", [&](FakePlatform& p) {
+    p.keyboard.keys.push_back(ExtendedKey(scan::kHome));
+    p.CallAt(p.Now() + 10, [&](FakePlatform& p) {
+      for (int row = 14; row <= 22; ++row) listed.push_back(p.screen.RowText(row));
+      macroBar = p.screen.RowText(24);
+      p.keyboard.keys.push_back(ExtendedKey(scan::kHome));
+      p.CallAt(p.Now() + 10, [&](FakePlatform& p) {
+        for (int row = 14; row <= 22; ++row) blanked.push_back(p.screen.RowText(row));
+        editorBar = p.screen.RowText(24);
+        p.keyboard.keys.push_back("\x1b");
+        DeclineNextQuestion(p);
+      });
+    });
+  });
+  s.Run();
+  ASSERT_EQ(listed.size(), 9u);
+  EXPECT_EQ(listed[0], Pad(" > F1 = Hi there", 80));
+  EXPECT_EQ(listed[1], Pad(" - F2 = ", 80));
+  EXPECT_EQ(listed[2], Pad(" > F3 = Bye", 80));
+  EXPECT_EQ(listed[8], Pad(" - F9 = ", 80));
+  EXPECT_TRUE(macroBar.starts_with("  F10 = Add 60 Seconds")) << macroBar;
+  for (const auto& row : blanked) EXPECT_EQ(row, std::string(80, ' '));
+  EXPECT_EQ(editorBar.substr(31, 14), " Msg Length: 0") << editorBar;
 }
 
 }  // namespace
