@@ -1,7 +1,8 @@
-// The sysop's bottom rows: the status bar and the macro bar, as drawn at the board.
+// The sysop's bottom rows: the status bar and the macro bar, and the editor's macro list.
 
 #include <gtest/gtest.h>
 
+#include "scenario/visit.h"
 #include "shared/cp437.h"
 #include "support/scenario.h"
 
@@ -59,6 +60,16 @@ TEST(StatusBar, ALargeMemoryFigureStaysInItsField) {
   EXPECT_EQ(top.substr(29, 31), " " + kBar + " BRIMQUILL 1.O (Mem 99999999)");
 }
 
+TEST(StatusBar, ALongNameIsCutBeforeTheSeparatorAndNeverWraps) {
+  DoorScenario s;
+  // A first name without a last name is kept whole by the drop-file reader.
+  s.Write("DORINFO1.DEF", "THE BBS\r\nSYS\r\nOP\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\n" +
+                              std::string(120, 'A') + "\r\n\r\nTOWN\r\n1\r\n100\r\n30\r\n");
+  Bars bars = BarsAtQuestion(s, {ExtendedKey(scan::kHome), ExtendedKey(scan::kHome)});
+  EXPECT_EQ(bars.top.substr(0, 32), " User: " + std::string(22, 'A') + " " + kBar + " ");
+  EXPECT_TRUE(bars.bottom.starts_with(" Access Level: 100"));
+}
+
 TEST(StatusBar, HomeSwitchesToTheMacroBarAndBack) {
   DoorScenario s;
   Bars macro = BarsAtQuestion(s, {ExtendedKey(scan::kHome)});
@@ -80,6 +91,38 @@ TEST(StatusBar, CountersBlinkWhenNoTimeIsLeft) {
   s.Run();
   EXPECT_EQ(s.platform.screen.At(24, 79).fg, 16);
   EXPECT_EQ(s.platform.screen.RowText(24).substr(73), "   300 ");
+}
+
+// In the editor HOME also lists the macros on rows 14-22, and HOME again blanks those rows.
+TEST(StatusBar, HomeInTheEditorListsTheMacrosAndBlanksThemAgain) {
+  DoorScenario s;
+  s.Write("BRIMQUIL.CFG", "F1:Hi there\r\nF3:Bye\r\n");
+  std::vector<std::string> listed, blanked;
+  std::string macroBar, editorBar;
+  s.platform.OnScreenKeys("Post a AutoMessage", {"Y"});
+  s.platform.WhenScreenShows("Write your AutoMessage.", [&](FakePlatform& p) {
+    p.keyboard.keys.push_back(ExtendedKey(scan::kHome));
+    p.CallAt(p.Now() + 10, [&](FakePlatform& p) {
+      for (int row = 14; row <= 22; ++row) listed.push_back(p.screen.RowText(row));
+      macroBar = p.screen.RowText(24);
+      p.keyboard.keys.push_back(ExtendedKey(scan::kHome));
+      p.CallAt(p.Now() + 10, [&](FakePlatform& p) {
+        for (int row = 14; row <= 22; ++row) blanked.push_back(p.screen.RowText(row));
+        editorBar = p.screen.RowText(24);
+        p.keyboard.keys.push_back("\x1b");
+        DeclineNextQuestion(p);
+      });
+    });
+  });
+  s.Run();
+  ASSERT_EQ(listed.size(), 9u);
+  EXPECT_EQ(listed[0], Pad(" > F1 = Hi there", 80));
+  EXPECT_EQ(listed[1], Pad(" - F2 = ", 80));
+  EXPECT_EQ(listed[2], Pad(" > F3 = Bye", 80));
+  EXPECT_EQ(listed[8], Pad(" - F9 = ", 80));
+  EXPECT_TRUE(macroBar.starts_with("  F10 = Add 60 Seconds")) << macroBar;
+  for (const auto& row : blanked) EXPECT_EQ(row, std::string(80, ' '));
+  EXPECT_EQ(editorBar.substr(31, 14), " Msg Length: 0") << editorBar;
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ struct DoorProbe {
   void ShowPostDate(std::string_view date, bool longStyle) {
     d.ShowPostDate(date, longStyle ? Door::DateStyle::Long : Door::DateStyle::No);
   }
+  void Delay(double seconds) { d.Delay(seconds); }
   void UpdateStatusBar() { d.UpdateStatusBar(); }
   bool HandleSysopKeys(const Key& key) { return d.HandleSysopKeys(key); }
   void BeginPass() { d.BeginPass(); }

@@ -200,6 +200,31 @@ TEST(Output, QuickLineRuleLowersTheDetail) {
   }
 }
 
+// A whole-second delay ends on a local key and leaves it for the next read; a fractional one
+// ends 0.01 s early, or on a local key, which it takes. A caller's byte ends neither.
+TEST(Output, DelayEndsOnALocalKey) {
+  const struct {
+    double seconds;
+    MonoMs keyAt;  // -1: no key
+    bool callerByte;
+    MonoMs lasts;
+    bool keyLeft;
+  } cases[] = {
+      {1, -1, false, 1000, false},  {1, 300, false, 300, true},    {1, -1, true, 1000, false},
+      {0.5, -1, false, 490, false}, {0.5, 200, false, 200, false}, {0.5, -1, true, 490, false},
+  };
+  for (const auto& c : cases) {
+    RemoteDoor r;
+    const MonoMs start = r.platform.Now();
+    if (c.keyAt >= 0) r.platform.KeyAt(start + c.keyAt, "x");
+    if (c.callerByte) r.platform.CallerAt(start + 100, "y");
+    r.probe.Delay(c.seconds);
+    EXPECT_EQ(r.platform.Now() - start, c.lasts) << c.seconds << " s, key at " << c.keyAt;
+    EXPECT_EQ(r.platform.keyboard.KeyWaiting(), c.keyLeft) << c.seconds << " s";
+    EXPECT_EQ(r.platform.link.DataWaiting(), c.callerByte) << c.seconds << " s";
+  }
+}
+
 TEST(Output, ShowPostDateStyles) {
   const struct {
     const char* date;

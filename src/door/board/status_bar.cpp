@@ -145,7 +145,9 @@ void Door::DrawBarUpperRow(BarPainter& paint, int mode) {
     paint.Write("  F10 = Add 60 Seconds   " + paint.kBar + " F12 = Kill ALL Posted Messages");
     return;
   }
-  paint.Write(" User: " + caller_.FirstName + " " + caller_.LastName);
+  // A first name without a last name is not shortened: cut the piece where the next one
+  // starts, so a long name never wraps into the second row and scrolls the screen.
+  paint.Write(Left(" User: " + caller_.FirstName + " " + caller_.LastName, 29));
   if (caller_.FirstName.empty() && caller_.LastName.empty()) {
     paint.BackOne();
     paint.Unknown();
