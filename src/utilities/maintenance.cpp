@@ -117,15 +117,17 @@ std::string Utilities::AskTwoDigits(std::string_view label, int todayValue, int 
   }
 }
 
-// One of this year and the two before it, as four digits.
+// This year or the one before, as four digits: the years the listing keeps. A record dated two
+// years back would be reported saved and then dropped by the next listing, so that year is
+// asked again like any other out of range.
 std::string Utilities::AskYear() {
   const int year = Now().date.year;
   const std::string current = std::to_string(year);
   const std::string prompt =
-      "Year (" + std::to_string(year - 2) + "-" + current + ") [Default: " + current + "]";
+      "Year (" + std::to_string(year - 1) + "-" + current + ") [Default: " + current + "]";
   for (;;) {
     const std::string answer = LineInput(4, prompt, current);
-    for (int y = year - 2; y <= year; ++y) {
+    for (int y = year - 1; y <= year; ++y) {
       if (answer == std::to_string(y)) return answer;
     }
   }

@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DateCase{"OneDigitMonthGetsAZero",
                                {{"Month (01-12) [Default: 1]", "7\r"},
                                 {"Day (01-31) [Default: 5]", "\r"},
-                                {"Year (1994-1996) [Default: 1996]", "\r"}},
+                                {"Year (1995-1996) [Default: 1996]", "\r"}},
                                "UNKNOWN~07-05-1996~hi",
                                true},
                       DateCase{"MonthsOutOfRangeAreAskedAgainAndAnyMonthTakes31",
@@ -182,16 +182,16 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Year (", "1995"}},
                                "UNKNOWN~02-31-1995~hi",
                                true},
-                      // Two years back is offered here, and the listing that follows removes it.
+                      // Two years back is asked again too: the listing would drop it.
                       DateCase{"YearsOutOfRangeAreAskedAgain",
                                {{"Month (01-12)", "\r"},
                                 {"Day (01-31)", "3\r"},
                                 {"Year (", "96\r"},
-                                {"Year (", "1993"},
+                                {"Year (", "1994"},
                                 {"Year (", "1997"},
-                                {"Year (", "1994"}},
-                               "UNKNOWN~01-03-1994~hi",
-                               false}),
+                                {"Year (", "1995"}},
+                               "UNKNOWN~01-03-1995~hi",
+                               true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class Refusals : public ::testing::TestWithParam<std::pair<const char*, const char*>> {};
