@@ -28,15 +28,32 @@ unsigned char Cp437ByteFor(char32_t ch) {
   return 0;
 }
 
+namespace {
+
+constexpr std::string_view kClear = "\x1b[2J";
+constexpr std::string_view kHome = "\x1b[H";
+
+}  // namespace
+
 void Utf8CallerLink::Send(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (char byte : bytes) {
     auto code = static_cast<unsigned char>(byte);
-    if (code < 0x80) {
-      out += byte;
+    if (code == '\f') {
+      out += std::string(kClear) + std::string(kHome);
+      clearMatched_ = 0;
+      continue;
+    }
+    out += code < 0x80 ? std::string(1, byte) : Utf8(Cp437Glyph(code));
+    // The clear is matched across sends, since the door may send it in pieces.
+    if (byte == kClear[static_cast<size_t>(clearMatched_)]) {
+      if (++clearMatched_ == static_cast<int>(kClear.size())) {
+        out += kHome;
+        clearMatched_ = 0;
+      }
     } else {
-      out += Utf8(Cp437Glyph(code));
+      clearMatched_ = byte == kClear[0] ? 1 : 0;
     }
   }
   inner_->Send(out);

@@ -1,8 +1,11 @@
 #pragma once
 // A caller link for callers whose terminals speak UTF-8 instead of the PC character set: the
 // door's bytes above 127 leave as the characters they show on a PC, and characters the caller
-// types come in as their PC bytes. ASCII, and with it every control and escape sequence, passes
-// through unchanged. A character with no PC byte is dropped.
+// types come in as their PC bytes. A character with no PC byte is dropped.
+//
+// Such terminals follow VT100 rather than ANSI.SYS in two places, so those are carried over: a
+// clear (ESC [ 2 J) also homes the cursor, as it does on a PC, and a form feed becomes that
+// clear. Every other byte below 128 passes through unchanged.
 
 #include <deque>
 #include <memory>
@@ -38,6 +41,7 @@ class Utf8CallerLink final : public CallerLink {
   void Take(unsigned char byte);
 
   std::unique_ptr<CallerLink> inner_;
+  int clearMatched_ = 0;       // how much of ESC [ 2 J the last bytes sent have matched
   std::deque<uint8_t> ready_;  // at most one decoded byte is held ahead of the reader
   char32_t partial_ = 0;       // the character being decoded
   int left_ = 0;               // its continuation bytes still to come

@@ -140,6 +140,8 @@ TEST(CallerOverTelnet, AUtf8CallerSeesTheDrawingCharactersAsUnicode) {
   ASSERT_TRUE(visit.UntilShown(mark + kQuestion)) << visit.caller.ScreenText();
   EXPECT_TRUE(visit.caller.Shows("\u2500\u2500\u2500")) << visit.caller.ScreenText();
   EXPECT_EQ(visit.client.Transcript().find('\xFE'), std::string::npos);
+  // The board starts at the top: the clear homed the cursor on a terminal that does not.
+  EXPECT_EQ(visit.caller.RowText(1).rfind("BRIMQUILL v1.O", 0), 0u) << visit.caller.ScreenText();
   visit.client.Send("Y");
   ASSERT_TRUE(visit.UntilShown("Write your AutoMessage.")) << visit.caller.ScreenText();
   visit.client.Send("Hello there\r");

@@ -35,6 +35,16 @@ TEST(Utf8CallerLink, PcBytesLeaveAsTheirCharactersAndControlsAsThemselves) {
   EXPECT_EQ(line.inner->sent, "\x1b[1;37m\u25A0 Hi\r\n\u2500\u2500\u2588\u00A0\x07");
 }
 
+// A UTF-8 terminal keeps the cursor where it is on a clear; the PC's clear homes it.
+TEST(Utf8CallerLink, AClearHomesTheCursorAndAFormFeedClears) {
+  Utf8Line line;
+  line.link->Send("\x1b[40m\x1b[2Jhi\x1b[2");
+  line.link->Send("J\x1b\x1b[2J\fx\x1b[2K");
+  line.link->Flush();
+  EXPECT_EQ(line.inner->sent,
+            "\x1b[40m\x1b[2J\x1b[Hhi\x1b[2J\x1b[H\x1b\x1b[2J\x1b[H\x1b[2J\x1b[Hx\x1b[2K");
+}
+
 TEST(Utf8CallerLink, TypedCharactersArriveAsPcBytes) {
   struct Case {
     const char* typed;
