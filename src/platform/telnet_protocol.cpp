@@ -1,7 +1,7 @@
 // Telnet through libtelnet. The options the line takes on: ECHO and SUPPRESS-GO-AHEAD on our
 // side (offered at the start), SUPPRESS-GO-AHEAD on the client's side, and BINARY both ways
-// when the client asks for it. libtelnet refuses every other option for us, and drops the
-// subnegotiations of options that are not on.
+// when the client asks for it. libtelnet refuses every other option for us; the
+// subnegotiations of options that are not on carry nothing for the door.
 
 // libtelnet.h uses size_t without including its header.
 #include <cstddef>
@@ -26,7 +26,9 @@ constexpr telnet_telopt_t kOptions[] = {
 
 // Keeps a subnegotiation to its first kMostSubnegotiation bytes: the rest is dropped before
 // libtelnet sees it, up to the IAC SE that ends it. (libtelnet's own limit, 16 KiB, lets the
-// rest of an overlong one through as data.)
+// rest of an overlong one through as data.) A COMPRESS2 subnegotiation is dropped whole:
+// libtelnet would inflate all the input after it, whether or not compression was agreed, and
+// a few bytes from the client could become megabytes for the door.
 class SubnegotiationCap {
  public:
   static constexpr int kMostSubnegotiation = 512;
@@ -39,37 +41,73 @@ class SubnegotiationCap {
   }
 
  private:
-  enum class State { kData, kIac, kOption, kSub, kSubIac };
+  enum class State { kData, kIac, kSubOption, kOption, kSub, kSubIac, kDrop, kDropIac };
 
   void Take(uint8_t byte, std::string& kept) {
     switch (state_) {
       case State::kData:
-        if (byte == TELNET_IAC) state_ = State::kIac;
+        if (byte == TELNET_IAC) {
+          state_ = State::kIac;  // held back until the next byte tells what it is
+          return;
+        }
         break;
       case State::kIac:
-        state_ = byte == TELNET_SB                            ? State::kSub
-                 : byte >= TELNET_WILL && byte <= TELNET_DONT ? State::kOption
-                                                              : State::kData;
+        if (byte == TELNET_SB) {
+          state_ = State::kSubOption;  // held back until the option is known
+          return;
+        }
+        state_ = byte >= TELNET_WILL && byte <= TELNET_DONT ? State::kOption : State::kData;
+        kept.push_back(static_cast<char>(TELNET_IAC));
+        break;
+      case State::kSubOption:
         length_ = 0;
+        if (byte == TELNET_TELOPT_COMPRESS2) {
+          state_ = State::kDrop;
+          return;
+        }
+        state_ = State::kSub;
+        kept.push_back(static_cast<char>(TELNET_IAC));
+        kept.push_back(static_cast<char>(TELNET_SB));
         break;
       case State::kOption:
         state_ = State::kData;
         break;
       case State::kSub:
         if (byte == TELNET_IAC) {
-          state_ = State::kSubIac;  // held back until the next byte tells what it is
+          state_ = State::kSubIac;
           return;
         }
         if (++length_ > kMostSubnegotiation) return;
         break;
       case State::kSubIac:
-        state_ = State::kSub;
-        if (byte == TELNET_IAC && ++length_ > kMostSubnegotiation) return;  // an escaped 0xFF
-        if (byte != TELNET_IAC) state_ = State::kData;  // IAC SE, or a command that ends it
+        if (byte == TELNET_IAC) {
+          state_ = State::kSub;
+          if (++length_ > kMostSubnegotiation) return;  // an escaped 0xFF
+          kept.push_back(static_cast<char>(TELNET_IAC));
+          break;
+        }
+        // IAC SE ends it; so does any other command, which then goes on as a command of its
+        // own (a subnegotiation inside one, too, is seen here).
         kept.push_back(static_cast<char>(TELNET_IAC));
-        break;
+        kept.push_back(static_cast<char>(TELNET_SE));
+        state_ = State::kData;
+        if (byte != TELNET_SE) Resume(byte, kept);
+        return;
+      case State::kDrop:
+        if (byte == TELNET_IAC) state_ = State::kDropIac;
+        return;
+      case State::kDropIac:
+        state_ = byte == TELNET_IAC ? State::kDrop : State::kData;
+        if (byte != TELNET_IAC && byte != TELNET_SE) Resume(byte, kept);
+        return;
     }
     kept.push_back(static_cast<char>(byte));
+  }
+
+  // Takes the byte after an IAC that ended a subnegotiation as a fresh command.
+  void Resume(uint8_t byte, std::string& kept) {
+    state_ = State::kIac;
+    Take(byte, kept);
   }
 
   State state_ = State::kData;

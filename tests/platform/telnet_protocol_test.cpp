@@ -23,6 +23,14 @@ Exchange Receive(LineProtocol& telnet, std::string_view bytes) {
   return got;
 }
 
+std::string FromHex(std::string_view hex) {
+  std::string bytes;
+  for (size_t at = 0; at + 1 < hex.size(); at += 2) {
+    bytes.push_back(static_cast<char>(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16)));
+  }
+  return bytes;
+}
+
 std::unique_ptr<LineProtocol> Started() {
   auto telnet = MakeTelnetProtocol();
   std::string offers;
@@ -101,6 +109,33 @@ TEST(TelnetProtocol, AnOverlongSubnegotiationIsDroppedWhole) {
     EXPECT_EQ(got.data, "xy") << length;
     // The line goes on as before.
     EXPECT_EQ(Receive(*telnet, IAC + DO + TTYPE + "z").data, "z");
+  }
+}
+
+// libtelnet starts inflating the input at a COMPRESS2 marker from the client, which would let
+// a few bytes on the wire become megabytes for the door. We never offer compression, so the
+// marker is dropped and what follows is data as it came.
+TEST(TelnetProtocol, AClientsCompressionMarkerIsIgnored) {
+  const std::string COMPRESS2 = "\x56";
+  // 20000 'A's, deflated.
+  const std::string deflated = FromHex(
+      "78daedc13101000000c2a06ceb5fca1a1e4001000000000000000000000000000000000000f060e54dd73e");
+  const std::string markers[] = {
+      IAC + SB + COMPRESS2 + IAC + SE, IAC + SB + COMPRESS2 + IAC + IAC + IAC + SE,
+      IAC + SB + TTYPE + "a" + IAC + SB + COMPRESS2 + IAC + SE,  // inside another one
+  };
+  for (const std::string& marker : markers) {
+    for (size_t piece : {size_t{1}, size_t{4096}}) {
+      auto telnet = Started();
+      const std::string stream = "x" + marker + deflated;
+      std::string data, wire;
+      for (size_t at = 0; at < stream.size(); at += piece) {
+        telnet->Received(std::string_view(stream).substr(at, piece), data, wire);
+      }
+      ASSERT_EQ(data.size(), 1 + deflated.size()) << piece;
+      EXPECT_EQ(data, "x" + deflated);
+      EXPECT_EQ(Receive(*telnet, IAC + DO + TTYPE + "z").data, "z");
+    }
   }
 }
 
