@@ -30,10 +30,8 @@ bool IsSocket(int fd) {
   return fd >= 0 && fstat(fd, &info) == 0 && S_ISSOCK(info.st_mode);
 }
 
-int SetNonBlocking(int fd) {
-  int flags = fcntl(fd, F_GETFL);
+void SetNonBlocking(int fd, int flags) {
   if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-  return flags;
 }
 
 }  // namespace
@@ -54,8 +52,12 @@ void StreamLink::Attach(int inFd, int outFd) {
 void StreamLink::Open(const LineParams& params) {
   if (open_) return;
   if (!OpenLine(params) || inFd_ < 0 || outFd_ < 0) return;  // a quiet line
-  inFlags_ = SetNonBlocking(inFd_);
-  outFlags_ = outFd_ == inFd_ ? -1 : SetNonBlocking(outFd_);
+  // Both are read before either is changed: they may be one open file (a terminal on standard
+  // input and output), whose flags the second read would otherwise see already changed.
+  inFlags_ = fcntl(inFd_, F_GETFL);
+  outFlags_ = outFd_ == inFd_ ? -1 : fcntl(outFd_, F_GETFL);
+  SetNonBlocking(inFd_, inFlags_);
+  SetNonBlocking(outFd_, outFlags_);
   outIsSocket_ = IsSocket(outFd_);
   open_ = true;
   gone_ = false;

@@ -151,6 +151,30 @@ TEST(SocketLink, TheDescriptorMustBeAConnectedStreamSocket) {
   close(pair.door());
 }
 
+// Standard input and output are often one open terminal; the non-blocking mode the line
+// sets on it while open is taken off again at close.
+TEST(StreamLink, OneOpenFileBehindBothDescriptorsIsBlockingAgainAfterClose) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int in = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(in, 0);
+  int out = dup(in);
+  {
+    StreamLink link(in, out, std::make_unique<RawProtocol>());
+    link.Open(LineParams{});
+    ASSERT_TRUE(link.IsOpen());
+    EXPECT_NE(fcntl(in, F_GETFL) & O_NONBLOCK, 0);
+    link.Close();
+  }
+  EXPECT_EQ(fcntl(in, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_EQ(fcntl(out, F_GETFL) & O_NONBLOCK, 0);
+  close(out);
+  close(in);
+  close(master);
+}
+
 // A pty pair: the door's link opens the slave by its path, the test holds the master.
 struct PtyLine {
   PtyLine() {
