@@ -156,6 +156,11 @@ size_t StreamLink::Pull() {
     data.clear();
     protocol_->Received(std::string_view(bytes, static_cast<size_t>(got)), data, queued_);
     received_ += data;
+    if (queued_.size() > kMostQueued) {
+      // The protocol's answers count too: a client that asks and never reads is gone.
+      queued_.clear();
+      Lost();
+    }
   }
   return total;
 }

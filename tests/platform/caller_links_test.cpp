@@ -130,6 +130,27 @@ TEST(SocketLink, ReceiveQueueIsCappedAndLosesNothing) {
   EXPECT_EQ(Drain(*link), flood);
 }
 
+// Each refused option costs the line an answer; a client that asks without reading must not
+// make the answers pile up without end.
+TEST(SocketLink, AnswersAClientNeverReadsCountAgainstTheOutputCap) {
+  SocketPair pair;
+  int small = 4096;
+  setsockopt(pair.door(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  auto link = MakeSocketLink(pair.door(), true, false);
+  link->Open(LineParams{});
+  fcntl(pair.client(), F_SETFL, O_NONBLOCK);
+  std::string asks;
+  for (int i = 0; i < 4096; ++i) asks += "\xFF\xFD\xC8";  // DO an unknown option
+  size_t sent = 0;
+  while (link->CarrierPresent() && sent < 4 * StreamLink::kMostQueued) {
+    ssize_t wrote = write(pair.client(), asks.data(), asks.size());
+    if (wrote > 0) sent += static_cast<size_t>(wrote);
+    link->Service();
+  }
+  EXPECT_FALSE(link->CarrierPresent());
+  EXPECT_EQ(link->PollFd(), -1);
+}
+
 TEST(SocketLink, TheDescriptorMustBeAConnectedStreamSocket) {
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
