@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "platform/linux_platform.h"
@@ -21,6 +22,14 @@ int main(int argc, char** argv) {
   options.console = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? "" : "/dev/tty";
   try {
     std::unique_ptr<brim::LinuxPlatform> platform = brim::MakeLinuxPlatform(options);
+    if (!platform->HasConsole()) {
+      // Without a screen and keys the utilities would wait for a key that can never come.
+      platform.reset();
+      const char* term = std::getenv("TERM");
+      std::fprintf(stderr, "brimutil: no terminal to run on (TERM=%s); run it at a terminal\n",
+                   term ? term : "");
+      return 2;
+    }
     brim::Utilities utilities(*platform, brim::WorkDir("."));
     return utilities.Run();
   } catch (const std::exception& failure) {

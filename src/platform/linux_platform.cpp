@@ -108,6 +108,7 @@ class LinuxPlatformImpl final : public LinuxPlatform {
     link_ = link ? std::move(link) : std::make_unique<NoLink>();
     lastCarrier_ = link_->CarrierPresent();
   }
+  bool HasConsole() const override { return !view_->Headless(); }
 
  private:
   void Show(bool force);

@@ -21,6 +21,8 @@ struct LinuxPlatformOptions {
 class LinuxPlatform : public Platform {
  public:
   virtual void SetLink(std::unique_ptr<CallerLink> link) = 0;
+  // False when the console is headless: no terminal, or one that cannot be drawn on.
+  virtual bool HasConsole() const = 0;
 };
 
 std::unique_ptr<LinuxPlatform> MakeLinuxPlatform(const LinuxPlatformOptions& options);

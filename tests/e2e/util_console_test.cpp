@@ -80,5 +80,16 @@ TEST(UtilConsole, TermSignalEndsItWithTheTerminalRestored) {
   EXPECT_EQ(after.c_iflag, before.c_iflag);
 }
 
+// Without a terminal it can draw on the utilities could never get a key: they say so and end.
+TEST(UtilConsole, ATerminalItCannotDrawOnIsAOneLineErrorAndExitCode2) {
+  for (const char* term : {"TERM=no-such-terminal", "TERM=dumb", "TERM="}) {
+    TempDir dir;
+    PtyProcess util({kUtil}, dir.Path(), 25, 80, {term});
+    AnsiTerminal terminal(AnsiTerminal::Flavor::kXterm, 25, 80);
+    EXPECT_EQ(util.WaitExit(terminal, 5000), 2) << term;
+    EXPECT_TRUE(terminal.RowText(1).starts_with("brimutil: no terminal")) << terminal.ScreenText();
+  }
+}
+
 }  // namespace
 }  // namespace brim::test
