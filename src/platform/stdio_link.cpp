@@ -24,8 +24,11 @@ class StdioLink final : public StreamLink {
     cfmakeraw(&raw);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    // Read before the line is made non-blocking, so a forced end can give the BBS's terminal
+    // back blocking as it was.
+    const int flags = fcntl(InFd(), F_GETFL);
     if (tcsetattr(InFd(), TCSANOW, &raw) != 0) return true;
-    RememberTerminal(TerminalSlot::kCaller, InFd(), saved_, OutFd(), "");
+    RememberTerminal(TerminalSlot::kCaller, InFd(), saved_, OutFd(), "", flags);
     restore_ = true;
     return true;
   }

@@ -1,5 +1,6 @@
 #include "platform/terminal_restore.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@ namespace brim {
 namespace {
 
 struct Remembered {
-  int modeFd = -1, outFd = -1;
+  int modeFd = -1, outFd = -1, fileFlags = -1;
   termios saved{};
   char leave[256] = {};
   size_t leaveLength = 0;
@@ -28,10 +29,11 @@ Remembered& In(TerminalSlot slot) {
 }  // namespace
 
 void RememberTerminal(TerminalSlot slot, int modeFd, const termios& saved, int outFd,
-                      std::string_view leaveBytes) {
+                      std::string_view leaveBytes, int fileFlags) {
   Remembered& r = In(slot);
   r.armed = 0;
   r.modeFd = modeFd;
+  r.fileFlags = fileFlags;
   r.outFd = outFd;
   r.saved = saved;
   r.leaveLength = std::min(leaveBytes.size(), sizeof r.leave);
@@ -52,6 +54,7 @@ void RestoreTerminalNow() {
       (void)ignored;
     }
     tcsetattr(r.modeFd, TCSANOW, &r.saved);
+    if (r.fileFlags >= 0) fcntl(r.modeFd, F_SETFL, r.fileFlags);
   }
 }
 

@@ -13,10 +13,11 @@ namespace brim {
 // The sysop's console, and a caller's line that is a terminal (standard input, a device).
 enum class TerminalSlot { kConsole, kCaller };
 
-// Remembers a terminal: the descriptor its modes are set on and their saved state, and the
-// descriptor that takes the bytes that leave full screen.
+// Remembers a terminal: the descriptor its modes are set on and their saved state, the
+// descriptor that takes the bytes that leave full screen, and the file flags to give the mode
+// descriptor back (-1: leave them), for a line the program makes non-blocking.
 void RememberTerminal(TerminalSlot slot, int modeFd, const termios& saved, int outFd,
-                      std::string_view leaveBytes);
+                      std::string_view leaveBytes, int fileFlags = -1);
 void ForgetTerminal(TerminalSlot slot);
 // Puts every remembered terminal back. Async-signal-safe; does nothing for a forgotten one.
 void RestoreTerminalNow();

@@ -13,6 +13,7 @@
 #include "platform/device_link.h"
 #include "platform/socket_link.h"
 #include "platform/stream_link.h"
+#include "platform/terminal_restore.h"
 
 namespace brim {
 namespace {
@@ -218,6 +219,29 @@ struct PtyLine {
   int master = -1;
   std::string path;
 };
+
+// What a fatal signal's handler does for the caller's terminal: its modes and its blocking
+// mode both go back, so the BBS does not inherit a raw, non-blocking line.
+TEST(TerminalRestore, AForcedEndGivesTheCallersTerminalItsModesAndBlockingBack) {
+  PtyLine line;
+  int fd = open(line.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  termios saved{};
+  ASSERT_EQ(tcgetattr(fd, &saved), 0);
+  const int flags = fcntl(fd, F_GETFL);
+  RememberTerminal(TerminalSlot::kCaller, fd, saved, fd, "", flags);
+  termios raw = saved;
+  cfmakeraw(&raw);
+  tcsetattr(fd, TCSANOW, &raw);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  RestoreTerminalNow();
+  termios now{};
+  tcgetattr(fd, &now);
+  EXPECT_EQ(now.c_lflag, saved.c_lflag);
+  EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  ForgetTerminal(TerminalSlot::kCaller);
+  close(fd);
+}
 
 LineParams Params(int32_t speed, int parity, int dataBits, int stopBits, int handshake) {
   LineParams params;
