@@ -6,36 +6,14 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/cp437_glyphs.h"
+#include "process_usage.h"
 #include "shared/cp437.h"
 #include "support/ansi_terminal.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
-
-namespace {
-
-// The CPU time a process has used, in nanoseconds, and how often it went to sleep.
-struct Usage {
-  long long cpuNs = -1;
-  long long sleeps = -1;
-};
-
-Usage Read(pid_t pid) {
-  Usage usage;
-  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-  schedstat >> usage.cpuNs;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) usage.sleeps = std::stoll(line.substr(24));
-  }
-  return usage;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace brim::test;
@@ -51,9 +29,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "idle_cpu: the door did not reach its question\n");
     return 1;
   }
-  Usage start = Read(door.Pid());
+  brim::bench::Usage start = brim::bench::ReadUsage(door.Pid());
   door.Pump(terminal, seconds * 1000);
-  Usage end = Read(door.Pid());
+  brim::bench::Usage end = brim::bench::ReadUsage(door.Pid());
   door.Type("N");
   door.WaitExit(terminal);
   if (start.cpuNs < 0 || end.cpuNs < 0) {

@@ -6,22 +6,15 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "process_usage.h"
 #include "support/ansi_terminal.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
 #include "support/telnet_client.h"
 
 namespace {
-
-long long CpuNs(pid_t pid) {
-  long long ns = -1;
-  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
-  schedstat >> ns;
-  return ns;
-}
 
 const char* const kDropFile =
     "THE BBS\r\nSYS\r\nOP\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nBENCH\r\nCALLER\r\nTOWN\r\n1\r\n"
@@ -50,12 +43,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "idle_cpu_telnet: the caller did not reach the question\n");
     return 1;
   }
-  const long long start = CpuNs(door.Pid());
+  const long long start = brim::bench::ReadUsage(door.Pid()).cpuNs;
   for (int waited = 0; waited < seconds * 1000; waited += 100) {
     client.Pump(caller, 50);
     door.Pump(console, 50);
   }
-  const long long end = CpuNs(door.Pid());
+  const long long end = brim::bench::ReadUsage(door.Pid()).cpuNs;
   client.Send("N");
   door.WaitExit(console);
   if (start < 0 || end < 0) {
