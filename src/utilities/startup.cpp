@@ -1,5 +1,6 @@
 // Start-up: the banner on the bottom row, the title, and the note files folded into the store.
 
+#include "platform/banner_sweep.h"
 #include "shared/store.h"
 #include "utilities/note_files.h"
 #include "utilities/title_art.h"
@@ -39,19 +40,10 @@ void Utilities::BannerSweep() {
   LocalScreen& screen = Screen();
   const std::string banner = std::string(">> ") + kShortName + " v" + kVersion + " <<";
   const int row = FindBottomRow() + 1;
-  const int length = static_cast<int>(banner.size());
-  const int start = (80 - length) / 2;
   const int band = static_cast<int>(Rnd() * 7) + 1;
-  auto piece = [&](int from, int count) {
-    return from < length ? banner.substr(static_cast<size_t>(from), static_cast<size_t>(count))
-                         : std::string();
-  };
   screen.ShowCursor(false);
-  for (int i = 0; i < length; ++i) {
-    screen.MoveTo(row, start + i + 1);
-    Put(8, piece(i, 1));
-    Put(band, piece(i + 1, 5));
-    Put(band + 8, piece(i + 6, 4));
+  for (int step = 0; step < static_cast<int>(banner.size()); ++step) {
+    DrawSweepFrame(screen, row, banner, step, band, band + 8);
     WaitUntil(Now().mono + kSweepFrameMs, kWakeNever);
   }
   screen.SetForeground(8);

@@ -2,6 +2,8 @@
 
 #include "utilities/utilities.h"
 
+#include "platform/banner_sweep.h"
+
 #include <cmath>
 
 #include "shared/text.h"
@@ -121,13 +123,7 @@ void Utilities::EndLineIfNeeded() {
 }
 
 int Utilities::FindBottomRow() {
-  LocalScreen& screen = Screen();
-  for (int i = 0; i < 300; ++i) {
-    int row = screen.Row();
-    screen.NewLine();
-    if (screen.Row() == row) break;
-  }
-  return screen.Row();
+  return brim::FindBottomRow(Screen());
 }
 
 }  // namespace brim

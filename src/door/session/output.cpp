@@ -5,6 +5,7 @@
 
 #include "door/door.h"
 #include "door/session/color_sequence.h"
+#include "platform/banner_sweep.h"
 #include "shared/cp437.h"
 #include "shared/dates.h"
 #include "shared/text.h"
@@ -207,12 +208,7 @@ void Door::LocalSwitchTag(std::string_view name) {
 }
 
 int Door::FindBottomRow() {
-  for (int i = 0; i < 300; ++i) {
-    int row = Screen().Row();
-    Screen().NewLine();
-    if (Screen().Row() == row) break;
-  }
-  return Screen().Row();
+  return brim::FindBottomRow(Screen());
 }
 
 }  // namespace brim

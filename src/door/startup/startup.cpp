@@ -1,6 +1,7 @@
 // Start-up, in its fixed order, up to the board.
 
 #include "door/door.h"
+#include "platform/banner_sweep.h"
 #include "shared/cp437.h"
 #include "shared/product.h"
 
@@ -66,22 +67,10 @@ void Door::BannerSweep(int c1, int c2) {
   const std::string banner =
       std::string(">>> ") + kProductName + " v" + kVersionText + kCreditText + " <<<";
   const int row = FindBottomRow() + 1;
-  const int length = static_cast<int>(banner.size());
-  const int start = (80 - length) / 2;
-  auto piece = [&](int from, int count) {
-    return from < length ? banner.substr(from, count) : std::string();
-  };
   screen.ShowCursor(false);
-  for (int i = 1; i <= length; ++i) {
-    screen.MoveTo(row, start + i);
-    screen.SetForeground(8);
-    screen.Write(piece(i - 1, 1));
-    screen.SetForeground(c1);
-    screen.Write(piece(i, 5));
-    screen.SetForeground(c2);
-    screen.Write(piece(i + 5, 4));
-    MonoMs frame = platform_.Time().Now().mono + kSweepFrameMs;
-    platform_.Wait(frame, kWakeNever);
+  for (int step = 0; step < static_cast<int>(banner.size()); ++step) {
+    DrawSweepFrame(screen, row, banner, step, c1, c2);
+    platform_.Wait(platform_.Time().Now().mono + kSweepFrameMs, kWakeNever);
   }
   screen.SetForeground(8);
 }
