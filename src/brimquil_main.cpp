@@ -14,6 +14,7 @@
 #include "door/door.h"
 #include "door/startup/command_options.h"
 #include "platform/device_link.h"
+#include "platform/diagnostics.h"
 #include "platform/linux_platform.h"
 #include "platform/socket_link.h"
 #include "platform/stdio_link.h"
@@ -99,14 +100,15 @@ int RunDoor(const brim::CommandOptions& command) {
   options.sound = command.sound;
   auto platform = brim::MakeLinuxPlatform(options);
   platform->SetLink(std::move(line.link));
-  brim::Door door(*platform,
-                  brim::DoorOptions{command.commandTail, brim::WorkDir("."), command.dropFilePath});
+  brim::Door door(*platform, brim::DoorOptions{command.commandTail, brim::WorkDir("."),
+                                               command.dropFilePath, command.node});
   return door.Run();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  brim::OpenDiagnostics("brimquil");
   const brim::CommandOptions command =
       brim::ParseCommandOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (command.action) {

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/diagnostics.h"
 #include "platform/linux_platform.h"
 #include "utilities/utilities.h"
 
 int main(int argc, char** argv) {
+  brim::OpenDiagnostics("brimutil");
   if (argc > 1) {
     std::fprintf(stderr, "usage: %s\nRun it in the door's directory; it takes no arguments.\n",
                  argv[0]);

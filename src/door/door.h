@@ -43,6 +43,7 @@ struct DoorOptions {
   // The drop file the BBS names; empty: the door searches its working directory. A relative
   // path counts from the working directory.
   std::string dropFilePath = {};
+  int node = 0;  // --node; 0: the drop file's node number, else 1
 };
 
 // Raised by the link wrapper when the caller is gone while carrier events are on.

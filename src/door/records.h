@@ -47,6 +47,7 @@ struct CallerInfo {
   int WordLength = 8, Parity = 0, StopBits = 1;
   std::string ParityName;
   std::string SessionMode;  // "", "LOCAL" or "REMOTE"
+  int NodeNumber = 0;       // --node, else the drop file's node; 0 until known
   std::string DetailLevel = "3";
 };
 

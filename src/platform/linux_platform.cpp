@@ -102,6 +102,7 @@ class LinuxPlatformImpl final : public LinuxPlatform {
   Sound& Speaker() override { return sound_; }
   int64_t FreeMemory() override;
   bool HangupSignalled() override { return SignalPipe::Hangups() > 0; }
+  bool ConsoleSeen() override { return !view_->Headless(); }
   void Wait(MonoMs deadline, unsigned wake) override;
 
   void SetLink(std::unique_ptr<CallerLink> link) override {

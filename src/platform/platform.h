@@ -32,6 +32,9 @@ class Platform {
   virtual int64_t FreeMemory() = 0;
   // True once the program was told to stop (SIGHUP or SIGTERM): the caller is gone.
   virtual bool HangupSignalled() = 0;
+  // True when someone can see the local screen: the console has a terminal of its own, or a
+  // watcher is attached to it. Waits that exist only for a sysop to read something ask this.
+  virtual bool ConsoleSeen() = 0;
   // The only place a program sleeps. Flushes the caller's output and shows the local screen,
   // then returns at the deadline, or earlier when something named in wake is waiting, the
   // carrier changed or a hang-up signal came.

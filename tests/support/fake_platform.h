@@ -103,6 +103,7 @@ class FakePlatform final : public Platform {
   Sound& Speaker() override { return sound; }
   int64_t FreeMemory() override { return freeMemory; }
   bool HangupSignalled() override { return signalled; }
+  bool ConsoleSeen() override { return consoleSeen; }
   void Wait(MonoMs deadline, unsigned wake) override;
 
   MonoMs Now() const { return now_; }
@@ -117,6 +118,7 @@ class FakePlatform final : public Platform {
   FakeSound sound;
   int64_t freeMemory = 123456;
   bool signalled = false;
+  bool consoleSeen = true;  // false: a headless door with no watcher
   int waits = 0;
   // A run that waits longer than this in virtual time is stuck.
   MonoMs limit = 24LL * 3600 * 1000;

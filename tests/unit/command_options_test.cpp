@@ -37,7 +37,10 @@ TEST(CommandOptions, Transports) {
   EXPECT_TRUE(o.telnet);
   o = ParseCommandOptions({"--listen=[::1]:23"});
   EXPECT_EQ(o.listenAddress, "::1");
+  o = ParseCommandOptions({"--node=12"});
+  EXPECT_EQ(o.node, 12);
   o = ParseCommandOptions({});
+  EXPECT_EQ(o.node, 0);
   EXPECT_EQ(o.transport, Transport::kDropFile);
   EXPECT_EQ(o.commandTail, "");
 }
@@ -69,6 +72,9 @@ TEST(CommandOptions, MalformedOptionsAreOneLineErrors) {
       {"--dropfile=a", "--dropfile=b"},
       {"--bogus", "--help"},
       {"--no-sou\n]"},
+      {"--node=0"},
+      {"--node=x"},
+      {"--node=65536"},
   };
   for (const auto& args : cases) {
     CommandOptions o = ParseCommandOptions(args);

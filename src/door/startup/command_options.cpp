@@ -27,7 +27,7 @@ std::optional<long> DecimalIn(std::string_view text, long least, long most) {
 }
 
 bool TakesValue(std::string_view name) {
-  return name == "comm" || name == "listen" || name == "dropfile";
+  return name == "comm" || name == "listen" || name == "dropfile" || name == "node";
 }
 
 class OptionReader {
@@ -51,6 +51,11 @@ class OptionReader {
     if (name == "dropfile") {
       if (!o_.dropFilePath.empty()) return Fail("--dropfile given twice");
       o_.dropFilePath = *value;
+    }
+    if (name == "node") {
+      auto node = DecimalIn(*value, 1, 65535);
+      if (!node) return Fail("--node takes a node number from 1 to 65535");
+      o_.node = static_cast<int>(*node);
     }
     if (name == "no-telnet") o_.telnet = false;
     if (name == "no-sound") o_.sound = false;
@@ -170,6 +175,7 @@ std::string UsageText() {
          "  --utf8                 the caller's terminal speaks UTF-8, not the PC character set\n"
          "\n"
          "  --dropfile=PATH        read this drop file instead of searching for DORINFOn.DEF\n"
+         "  --node=N               this door's node number (default: the drop file's, else 1)\n"
          "  --no-sound             no tones\n"
          "  --help                 show this help and exit\n"
          "  --version              show the version and exit\n"

@@ -36,6 +36,7 @@ struct CommandOptions {
   bool sound = true;          // --no-sound silences every tone
   bool utf8 = false;          // --utf8: the caller's text in UTF-8 rather than CP437
   std::string dropFilePath;   // --dropfile=PATH; empty: search the working directory
+  int node = 0;               // --node=N, 1-65535; 0: the drop file's node, else 1
   // The other arguments joined by blanks, leading blanks removed, in upper case.
   std::string commandTail;
 };

@@ -1,0 +1,26 @@
+#pragma once
+// Where a program tells the sysop why something failed: one line on standard error (unless
+// standard error is the caller's line) and the same line in syslog (facility LOG_USER, the
+// program's name as ident), since a BBS often throws a door's standard error away.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace brim {
+
+enum class Severity { kError, kWarning, kNotice };
+
+// Once, at the start of main: the ident ("brimquil", "brimutil", "brimwatch").
+void OpenDiagnostics(const char* ident);
+// True while standard error is the caller's line (a BBS that runs the door on stdio in a pty
+// hands it the same terminal): the line then goes to syslog only.
+void SetStandardErrorIsCaller(bool isCaller);
+// One line, without its end: "cannot read ./BRIMQUIL.DAT: Is a directory".
+void Diagnose(Severity severity, std::string_view line);
+
+// Tests take the lines instead of standard error and syslog; an empty function gives them back.
+using DiagnosticSink = std::function<void(Severity, const std::string&)>;
+void SetDiagnosticSinkForTests(DiagnosticSink sink);
+
+}  // namespace brim
