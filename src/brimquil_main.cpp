@@ -94,7 +94,11 @@ Line MakeLine(const brim::CommandOptions& command) {
 int RunDoor(const brim::CommandOptions& command) {
   Line line = MakeLine(command);
   if (!line.link) return line.exitCode;
-  if (command.utf8) line.link = std::make_unique<brim::Utf8CallerLink>(std::move(line.link));
+  if (command.utf8) {
+    line.link = std::make_unique<brim::Utf8CallerLink>(
+        std::move(line.link),
+        command.utf8Auto ? brim::Utf8CallerLink::Mode::kAsk : brim::Utf8CallerLink::Mode::kAlways);
+  }
   brim::LinuxPlatformOptions options;
   options.console = line.console;
   options.sound = command.sound;

@@ -3,7 +3,11 @@
 // Flush, which the platform calls before every wait, so a screen leaves in one write, in order.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "platform/clock.h"
 
 namespace brim {
 
@@ -47,6 +51,20 @@ class CallerLink {
   // The descriptor is ready: take in what arrived (into the receive buffer, up to its cap),
   // write what it takes, and note a line that closed.
   virtual void Service() {}
+
+  // What the caller's terminal speaks (--utf8=auto). A link that learns it asks the terminal
+  // once, right after Open and before the door's first byte: the door calls this with the
+  // time of each pass until it returns nullopt; a value is the moment to wait until (received
+  // bytes and a carrier change end that wait sooner). mayAsk false: the terminal must not get
+  // the question (it has no ANSI), and the link settles on the PC character set at once.
+  virtual std::optional<MonoMs> LearnTerminal(MonoMs /*now*/, bool /*mayAsk*/) {
+    return std::nullopt;
+  }
+  // What the link learnt, for the sysop's console and the log; "" when it asks nothing.
+  virtual std::string TerminalNote() const { return {}; }
+  // Telnet: asks the client to name its terminal type; what it named, "" until then.
+  virtual void AskTerminalType() {}
+  virtual std::string TerminalType() const { return {}; }
 };
 
 // The LOCAL transport: no caller, every operation does nothing.

@@ -18,6 +18,11 @@ class LineProtocol {
   virtual void Received(std::string_view bytes, std::string& data, std::string& wire) = 0;
   // The caller's bytes to send, in wire form, appended to wire.
   virtual void Encode(std::string_view bytes, std::string& wire) = 0;
+  // Asks the peer to name its terminal type, appending the question to wire; a protocol
+  // without one does nothing.
+  virtual void AskTerminalType(std::string& /*wire*/) {}
+  // The first terminal type the peer named, as it came; "" until then.
+  virtual std::string TerminalType() const { return {}; }
 };
 
 // The bytes pass as they are.

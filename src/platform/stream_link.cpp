@@ -133,6 +133,10 @@ void StreamLink::Service() {
   WriteOut();
 }
 
+void StreamLink::AskTerminalType() {
+  if (open_ && !gone_) protocol_->AskTerminalType(queued_);
+}
+
 size_t StreamLink::Pull() {
   if (readAt_ > 0) {
     received_.erase(0, readAt_);

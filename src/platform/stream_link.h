@@ -43,6 +43,8 @@ class StreamLink : public CallerLink {
   bool WantsWrite() const override;
   int WriteFd() const override;
   void Service() override;
+  void AskTerminalType() override;
+  std::string TerminalType() const override { return protocol_->TerminalType(); }
 
  protected:
   // What a transport does around the shared work: it may set up the line at open and put it

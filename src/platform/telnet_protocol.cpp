@@ -1,7 +1,9 @@
 // Telnet through libtelnet. The options the line takes on: ECHO and SUPPRESS-GO-AHEAD on our
 // side (offered at the start), SUPPRESS-GO-AHEAD on the client's side, and BINARY both ways
 // when the client asks for it. libtelnet refuses every other option for us; the
-// subnegotiations of options that are not on carry nothing for the door.
+// subnegotiations of options that are not on carry nothing for the door. Where the door asks
+// what the caller's terminal speaks (--utf8=auto), it also asks the client for TERMINAL-TYPE
+// and keeps the first type named; a client that offers it unasked is refused, as any other.
 
 // libtelnet.h uses size_t without including its header.
 #include <cstddef>
@@ -10,6 +12,7 @@
 // clang-format on
 
 #include <cstdint>
+#include <string>
 
 #include "platform/line_protocol.h"
 
@@ -138,6 +141,15 @@ class TelnetProtocol final : public LineProtocol {
     telnet_send(telnet_, bytes.data(), bytes.size());
   }
 
+  void AskTerminalType(std::string& wire) override {
+    if (typeAsked_) return;
+    typeAsked_ = true;
+    Target to(*this, nullptr, &wire);
+    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
+  }
+
+  std::string TerminalType() const override { return terminalType_; }
+
  private:
   // Where the events of one call go.
   struct Target {
@@ -163,6 +175,14 @@ class TelnetProtocol final : public LineProtocol {
         break;
       case TELNET_EV_WILL:
         if (event.neg.telopt == TELNET_TELOPT_BINARY) binaryIn_ = true;
+        // libtelnet reports WILL TERMINAL-TYPE only as the answer to our DO.
+        if (event.neg.telopt == TELNET_TELOPT_TTYPE && typeAsked_) telnet_ttype_send(telnet_);
+        break;
+      case TELNET_EV_TTYPE:
+        if (typeAsked_ && terminalType_.empty() && event.ttype.cmd == TELNET_TTYPE_IS &&
+            event.ttype.name != nullptr) {
+          terminalType_ = std::string(event.ttype.name).substr(0, kMostTerminalType);
+        }
         break;
       case TELNET_EV_WONT:
         if (event.neg.telopt == TELNET_TELOPT_BINARY) binaryIn_ = false;
@@ -186,7 +206,12 @@ class TelnetProtocol final : public LineProtocol {
     }
   }
 
+  // The longest terminal type kept; RFC 1010 names are at most 40 characters.
+  static constexpr size_t kMostTerminalType = 40;
+
   telnet_t* telnet_;
+  bool typeAsked_ = false;
+  std::string terminalType_;
   std::string* data_ = nullptr;
   std::string* wire_ = nullptr;
   bool binaryIn_ = false;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "platform/cp437_glyphs.h"
+#include "platform/plain_letters.h"
 
 namespace brim {
 
@@ -35,7 +36,21 @@ constexpr std::string_view kHome = "\x1b[H";
 
 }  // namespace
 
+void Utf8CallerLink::Open(const LineParams& params) {
+  inner_->Open(params);
+  if (asking_) inner_->AskTerminalType();
+}
+
 void Utf8CallerLink::Send(std::string_view bytes) {
+  // The door speaks before the question went out: the line stays as it always was.
+  if (Asking() && inner_->IsOpen() && !bytes.empty()) {
+    probe_.GiveUp(probeSent_ ? "the door did not wait for the answer" : "not asked");
+    Settle();
+  }
+  if (!utf8_) {
+    inner_->Send(bytes);
+    return;
+  }
   std::string out;
   out.reserve(bytes.size());
   for (char byte : bytes) {
@@ -59,12 +74,59 @@ void Utf8CallerLink::Send(std::string_view bytes) {
   inner_->Send(out);
 }
 
+std::optional<MonoMs> Utf8CallerLink::LearnTerminal(MonoMs now, bool mayAsk) {
+  if (!Asking()) return std::nullopt;
+  if (!probeSent_) {
+    if (!mayAsk || !inner_->IsOpen()) {
+      probe_.GiveUp(mayAsk ? "the line is not open" : "not asked: no ANSI");
+      Settle();
+      return std::nullopt;
+    }
+    inner_->Send(ProbeDecoder::ProbeBytes());
+    probe_.Start(now);
+    probeSent_ = true;
+    return probe_.Deadline();
+  }
+  while (typedAhead_ < kMostTypedAhead && inner_->DataWaiting()) {
+    const char byte = static_cast<char>(inner_->ReadByte());
+    probe_.Feed(std::string_view(&byte, 1));
+    ++typedAhead_;
+  }
+  const std::string type = inner_->TerminalType();
+  if (type != typeSeen_) {
+    typeSeen_ = type;
+    probe_.TerminalType(type, now);
+  }
+  if (!inner_->CarrierPresent()) probe_.GiveUp("the line is gone");
+  probe_.Tick(now);
+  if (probe_.Choice() == Charset::kAsking) return probe_.Deadline();
+  Settle();
+  return std::nullopt;
+}
+
+std::string Utf8CallerLink::TerminalNote() const {
+  if (!asking_ || probe_.Choice() == Charset::kAsking) return {};
+  return std::string(probe_.Choice() == Charset::kUtf8 ? "UTF-8" : "CP437") + " (" +
+         probe_.Reason() + ")";
+}
+
+void Utf8CallerLink::Settle() {
+  utf8_ = probe_.Choice() == Charset::kUtf8;
+  if (probeSent_) inner_->Send(ProbeDecoder::EraseBytes());
+}
+
 bool Utf8CallerLink::DataWaiting() {
+  // While the probe waits, what arrived is its to read; a terminal type named counts too.
+  if (Asking()) {
+    return (typedAhead_ < kMostTypedAhead && inner_->DataWaiting()) ||
+           inner_->TerminalType() != typeSeen_;
+  }
   Decode();
   return !ready_.empty();
 }
 
 uint8_t Utf8CallerLink::ReadByte() {
+  if (Asking()) return 0;
   Decode();
   if (ready_.empty()) return 0;
   uint8_t byte = ready_.front();
@@ -74,20 +136,51 @@ uint8_t Utf8CallerLink::ReadByte() {
 
 void Utf8CallerLink::Purge() {
   inner_->Purge();
+  if (asking_) probe_.Purge();
   ready_.clear();
   left_ = 0;
 }
 
 void Utf8CallerLink::Decode() {
-  while (ready_.empty() && inner_->DataWaiting()) Take(inner_->ReadByte());
+  if (!asking_) {
+    while (ready_.empty() && inner_->DataWaiting()) Take(inner_->ReadByte());
+    return;
+  }
+  // Every byte passes the probe's decoder first, which keeps a late answer out of the input.
+  while (ready_.empty()) {
+    std::string input = probe_.TakeInput();
+    if (input.empty() && inner_->DataWaiting()) {
+      const char byte = static_cast<char>(inner_->ReadByte());
+      probe_.Feed(std::string_view(&byte, 1));
+      continue;
+    }
+    if (input.empty()) {
+      probe_.EndOfInput();
+      input = probe_.TakeInput();
+      if (input.empty()) return;
+    }
+    for (char byte : input) Take(static_cast<unsigned char>(byte));
+  }
 }
 
 void Utf8CallerLink::Take(unsigned char byte) {
+  if (utf8_) {
+    TakeUtf8(byte);
+  } else {
+    ready_.push_back(byte);
+  }
+}
+
+void Utf8CallerLink::TakeUtf8(unsigned char byte) {
   if (left_ > 0 && (byte & 0xC0) == 0x80) {
     partial_ = (partial_ << 6) | (byte & 0x3F);
     if (--left_ == 0) {
-      unsigned char pc = Cp437ByteFor(partial_);
-      if (pc != 0) ready_.push_back(pc);
+      const std::string_view plain = PlainLetters(partial_);
+      if (!plain.empty()) {
+        ready_.insert(ready_.end(), plain.begin(), plain.end());
+      } else if (unsigned char pc = Cp437ByteFor(partial_); pc != 0) {
+        ready_.push_back(pc);
+      }
     }
     return;
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/learn_terminal.h"
 #include "support/fake_platform.h"
 
 namespace brim::test {
@@ -52,8 +53,8 @@ TEST(Utf8CallerLink, TypedCharactersArriveAsPcBytes) {
   };
   const Case cases[] = {
       {"abc\r", "abc\r"},
-      {"\u00E9t\u00E9", "\x82t\x82"},  // e acute is 130
-      {"\u00E9\xA9", "\x82"},          // a stray continuation byte is dropped
+      {"\u00BDt\u00A3", "\xABt\x9C"},  // one half is 171, the pound sign 156
+      {"\u00BD\xA9", "\xAB"},          // a stray continuation byte is dropped
       {"\xC3"
        "a",
        "a"},             // a cut-off character ends at the next byte
@@ -75,15 +76,164 @@ TEST(Utf8CallerLink, TypedCharactersArriveAsPcBytes) {
 
 TEST(Utf8CallerLink, ACharacterSplitAcrossReadsIsStillOneByteAndPurgeForgetsIt) {
   Utf8Line line;
-  line.Receive("\xC3");
+  line.Receive("\xC2");
   EXPECT_FALSE(line.link->DataWaiting());
-  line.Receive("\xA9");
-  EXPECT_EQ(line.ReadAll(), "\x82");
+  line.Receive("\xBD");
+  EXPECT_EQ(line.ReadAll(), "\xAB");
   line.Receive("\xC3");
   line.link->DataWaiting();
   line.link->Purge();
   line.Receive("\xA9y");
   EXPECT_EQ(line.ReadAll(), "y");
+}
+
+// A UTF-8 caller's letters with diacritics keep their words as plain letters; other characters
+// come in as their PC bytes, which the door drops, as before.
+TEST(Utf8CallerLink, TypedLettersWithDiacriticsBecomeTheirPlainLetters) {
+  Utf8Line line;
+  line.Receive(
+      "caf\u00E9 na\u00EFve \u00C4\u00E8\u00DF\u00C6\u0153\u0141\u017E\u00FF\u0132 "
+      "\u00D7\u00F7\u0180");
+  EXPECT_EQ(line.ReadAll(), "cafe naive AessAEoeLzyIJ \xF6");
+}
+
+// The link of --utf8=auto on the test platform, in virtual time: the caller's terminal answers
+// with the bytes scripted, and the link learns through the platform's Wait.
+struct AskingLine {
+  AskingLine() {
+    platform.WrapLink([this](std::unique_ptr<CallerLink> inner) {
+      auto wrapper = std::make_unique<Utf8CallerLink>(std::move(inner), Utf8CallerLink::Mode::kAsk);
+      link = wrapper.get();
+      return wrapper;
+    });
+    platform.Link().Open(LineParams{});
+  }
+  // Learns, then reads everything that came in by the moment the door would read.
+  std::string Learn(bool mayAsk = true) {
+    LearnCallerTerminal(platform, mayAsk);
+    learntAt = platform.Now();
+    link->Flush();
+    return ReadAll();
+  }
+  std::string ReadAll() {
+    std::string bytes;
+    while (link->DataWaiting()) bytes += static_cast<char>(link->ReadByte());
+    return bytes;
+  }
+  FakePlatform platform;
+  Utf8CallerLink* link = nullptr;
+  MonoMs learntAt = -1;
+};
+
+const std::string kProbe = "\r\xC3\xA2\x1b[6n", kErase = "\r\x1b[K";
+
+TEST(Utf8CallerLinkAsking, TheAnswerChoosesAndNeverReachesTheDoorWhileWhatIsTypedStaysInOrder) {
+  struct Timed {
+    MonoMs at;
+    std::string bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Timed> answer;
+    std::string note;
+    MonoMs learntAt;
+    std::string input;  // what the door reads, in the character set chosen
+  };
+  const std::string tooLong = "\x1b[1;" + std::string(100, '2');
+  const Case cases[] = {
+      {"column 2", {{50, "\x1b[12;2R"}}, "UTF-8 (answered column 2)", 50, ""},
+      {"column 3", {{50, "\x1b[12;3R"}}, "CP437 (answered column 3)", 50, ""},
+      {"no answer", {}, "CP437 (no answer)", 1500, ""},
+      {"split over two reads", {{30, "\x1b[1"}, {60, "2;2R"}}, "UTF-8 (answered column 2)", 60, ""},
+      {"keys around a UTF-8 answer",
+       {{20, "a\u00E9"}, {40, "\x1b[1;2R\u00E8b"}},
+       "UTF-8 (answered column 2)",
+       40,
+       "aeeb"},
+      {"keys around a PC answer",
+       {{40, "x\x82\x1b[1;3Ry"}},
+       "CP437 (answered column 3)",
+       40,
+       "x\x82y"},
+      {"a cursor key is not an answer",
+       {{40, "\x1b[Aq"}, {80, "\x1b[3;2R"}},
+       "UTF-8 (answered column 2)",
+       80,
+       "\x1b[Aq"},
+      {"malformed answers are dropped",
+       {{40, "\x1b[1;R\x1b[2;2;2R\x1b[;R\x1b[1;0Rok"}},
+       "CP437 (no answer)",
+       1500,
+       "ok"},
+      {"an answer that never ends is skipped to its end",
+       {{40, tooLong}, {60, "222Rok"}},
+       "CP437 (no answer)",
+       1500,
+       "ok"},
+  };
+  for (const Case& c : cases) {
+    AskingLine line;
+    for (const Timed& part : c.answer) line.platform.CallerAt(part.at, part.bytes);
+    EXPECT_EQ(line.Learn(), c.input) << c.what;
+    EXPECT_EQ(line.link->TerminalNote(), c.note) << c.what;
+    EXPECT_EQ(line.learntAt, c.learntAt) << c.what;
+    EXPECT_EQ(line.platform.link.sent, kProbe + kErase) << c.what;
+  }
+}
+
+TEST(Utf8CallerLinkAsking, TheLineGoesOnInTheFormChosen) {
+  AskingLine utf8, pc;
+  utf8.platform.CallerAt(10, "\x1b[1;2R");
+  pc.platform.CallerAt(10, "\x1b[1;3R");
+  for (AskingLine* line : {&utf8, &pc}) {
+    line->Learn();
+    line->link->Send("\xFE\f");
+    line->link->Flush();
+  }
+  EXPECT_EQ(utf8.platform.link.sent, kProbe + kErase + "\u25A0\x1b[2J\x1b[H");
+  EXPECT_EQ(pc.platform.link.sent, kProbe + kErase + "\xFE\f");
+}
+
+// After the choice, an answer that comes late is still taken out, and a lone ESC is a key.
+TEST(Utf8CallerLinkAsking, ALateAnswerIsTakenOutAndALoneEscapeIsAKey) {
+  AskingLine line;
+  line.platform.CallerAt(2000, "n\x1b[1;2R");
+  line.platform.CallerAt(3000, "\x1b");
+  EXPECT_EQ(line.Learn(), "");
+  EXPECT_EQ(line.link->TerminalNote(), "CP437 (no answer)");
+  line.platform.Wait(2500, kWakeNever);
+  EXPECT_EQ(line.ReadAll(), "n");
+  line.platform.Wait(3500, kWakeNever);
+  EXPECT_EQ(line.ReadAll(), "\x1b");
+}
+
+TEST(Utf8CallerLinkAsking, ABbsTerminalTypeShortensTheWaitButTheAnswerHasTheLastWord) {
+  AskingLine quiet, answering;
+  for (AskingLine* line : {&quiet, &answering}) {
+    EXPECT_TRUE(line->platform.link.typeAsked);
+    line->platform.CallAt(100, [](FakePlatform& p) { p.link.terminalType = "SyncTERM"; });
+  }
+  answering.platform.CallerAt(200, "\x1b[1;2R");
+  quiet.Learn();
+  answering.Learn();
+  EXPECT_EQ(quiet.link->TerminalNote(), "CP437 (no answer, terminal type SYNCTERM)");
+  EXPECT_EQ(quiet.learntAt, 100 + ProbeDecoder::kAfterBbsTypeMs);
+  EXPECT_EQ(answering.link->TerminalNote(), "UTF-8 (answered column 2)");
+  EXPECT_EQ(answering.learntAt, 200);
+}
+
+TEST(Utf8CallerLinkAsking, AHangUpEndsTheWaitAndNoAnsiMeansNoQuestion) {
+  AskingLine gone, noAnsi;
+  gone.platform.HangupAt(300);
+  gone.Learn();
+  EXPECT_EQ(gone.learntAt, 300);
+  EXPECT_EQ(gone.link->TerminalNote(), "CP437 (the line is gone)");
+  noAnsi.Learn(false);
+  EXPECT_EQ(noAnsi.learntAt, 0);
+  EXPECT_EQ(noAnsi.link->TerminalNote(), "CP437 (not asked: no ANSI)");
+  noAnsi.link->Send("\xFE");
+  noAnsi.link->Flush();
+  EXPECT_EQ(noAnsi.platform.link.sent, "\xFE");
 }
 
 }  // namespace

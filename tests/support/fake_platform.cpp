@@ -127,6 +127,35 @@ void FakePlatform::OnScreenKeys(std::string text, std::vector<Key> keys) {
   });
 }
 
+namespace {
+
+// The fake link, lent to a wrapper that owns what it wraps.
+class LentLink final : public CallerLink {
+ public:
+  explicit LentLink(FakeLink& link) : link_(link) {}
+  void Open(const LineParams& p) override { link_.Open(p); }
+  bool IsOpen() const override { return link_.IsOpen(); }
+  void Send(std::string_view bytes) override { link_.Send(bytes); }
+  void Flush() override { link_.Flush(); }
+  bool DataWaiting() override { return link_.DataWaiting(); }
+  uint8_t ReadByte() override { return link_.ReadByte(); }
+  void Purge() override { link_.Purge(); }
+  bool CarrierPresent() override { return link_.CarrierPresent(); }
+  void Close() override { link_.Close(); }
+  void AskTerminalType() override { link_.AskTerminalType(); }
+  std::string TerminalType() const override { return link_.TerminalType(); }
+
+ private:
+  FakeLink& link_;
+};
+
+}  // namespace
+
+void FakePlatform::WrapLink(
+    const std::function<std::unique_ptr<CallerLink>(std::unique_ptr<CallerLink>)>& wrap) {
+  front_ = wrap(std::make_unique<LentLink>(link));
+}
+
 void FakePlatform::Deliver() {
   while (!events_.empty() && events_.front().at <= now_) {
     Event event = std::move(events_.front());
@@ -166,12 +195,12 @@ bool FakePlatform::Woken(unsigned wake) {
   lastCarrier_ = link.carrier;
   lastSignal_ = signalled;
   return carrierChanged || ((wake & kWakeKeys) && keyboard.KeyWaiting()) ||
-         ((wake & kWakeCaller) && link.DataWaiting());
+         ((wake & kWakeCaller) && Link().DataWaiting());
 }
 
 void FakePlatform::Wait(MonoMs deadline, unsigned wake) {
   ++waits;
-  link.Flush();
+  Link().Flush();
   // The screen only changes between waits, so at most one reaction fires per wait.
   Deliver();
   RunWatchers();

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ class FakeLink final : public CallerLink {
   void Purge() override { received.clear(); }
   bool CarrierPresent() override { return carrier; }
   void Close() override;
+  void AskTerminalType() override { typeAsked = true; }
+  std::string TerminalType() const override { return terminalType; }
 
   bool open = false, carrier = true, everOpened = false, closed = false;
   LineParams params;
@@ -51,6 +54,8 @@ class FakeLink final : public CallerLink {
   std::string sent;                 // everything flushed, in order
   std::vector<std::string> writes;  // one entry per flush that wrote bytes
   std::deque<uint8_t> received;
+  bool typeAsked = false;
+  std::string terminalType;  // what a telnet client named, for a test to set
 };
 
 class FakeSound final : public Sound {
@@ -95,10 +100,14 @@ class FakePlatform final : public Platform {
   void Watch(std::string text, std::function<void(FakePlatform&)> action);
   // Types keys as soon as the screen shows text.
   void OnScreenKeys(std::string text, std::vector<Key> keys);
+  // Puts a link in front of the fake one, as the door's main puts the UTF-8 link in front of
+  // a transport; Link() is then the wrapper, and the fake link is still scripted and read.
+  void WrapLink(
+      const std::function<std::unique_ptr<CallerLink>(std::unique_ptr<CallerLink>)>& wrap);
 
   LocalScreen& Screen() override { return screen; }
   Keyboard& Keys() override { return keyboard; }
-  CallerLink& Link() override { return link; }
+  CallerLink& Link() override { return front_ ? *front_ : link; }
   Clock& Time() override { return clock_; }
   Sound& Speaker() override { return sound; }
   int64_t FreeMemory() override { return freeMemory; }
@@ -140,6 +149,7 @@ class FakePlatform final : public Platform {
   bool Woken(unsigned wake);
 
   FakeClock clock_{*this};
+  std::unique_ptr<CallerLink> front_;
   MonoMs now_ = 0;
   long long startMs_ = 0;      // the start, in ms since 1970-01-01 00:00 (no time zones)
   std::vector<Event> events_;  // kept sorted by time

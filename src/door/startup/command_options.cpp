@@ -42,6 +42,7 @@ class OptionReader {
       return Fail("unknown option --" + name + " (see --help)");
     }
     if (takesValue && (!value || value->empty())) return Fail("--" + name + " needs a value");
+    if (name == "utf8" && value) return Utf8(*value);
     if (!takesValue && value) return Fail("--" + name + " takes no value");
     if (name == "comm" || name == "listen") {
       if (transportSet_) return Fail("give one of --comm and --listen, once");
@@ -83,6 +84,12 @@ class OptionReader {
     o_.action = Options::Action::kError;
     o_.error = std::move(message);
     return false;
+  }
+
+  bool Utf8(const std::string& value) {
+    if (Upper(value) != "AUTO") return Fail("--utf8 takes no value, or =auto");
+    o_.utf8 = o_.utf8Auto = true;
+    return true;
   }
 
   bool Comm(const std::string& value) {
@@ -173,6 +180,7 @@ std::string UsageText() {
          "  --listen=ADDRESS:PORT  wait for one telnet connection there, e.g. 127.0.0.1:2323\n"
          "  --no-telnet            the socket carries a clean byte stream, not telnet\n"
          "  --utf8                 the caller's terminal speaks UTF-8, not the PC character set\n"
+         "  --utf8=auto            ask the caller's terminal which of the two it speaks\n"
          "\n"
          "  --dropfile=PATH        read this drop file instead of searching for DORINFOn.DEF\n"
          "  --node=N               this door's node number (default: the drop file's, else 1)\n"

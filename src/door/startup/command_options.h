@@ -34,7 +34,8 @@ struct CommandOptions {
   uint16_t listenPort = 0;    // kListen
   bool telnet = true;         // the telnet protocol on kSocket and kListen; --no-telnet
   bool sound = true;          // --no-sound silences every tone
-  bool utf8 = false;          // --utf8: the caller's text in UTF-8 rather than CP437
+  bool utf8 = false;          // --utf8 or --utf8=auto: the caller's text may be UTF-8
+  bool utf8Auto = false;      // --utf8=auto: the caller's terminal is asked which it speaks
   std::string dropFilePath;   // --dropfile=PATH; empty: search the working directory
   int node = 0;               // --node=N, 1-65535; 0: the drop file's node, else 1
   // The other arguments joined by blanks, leading blanks removed, in upper case.

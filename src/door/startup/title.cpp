@@ -7,6 +7,8 @@
 #include "door/session/drop_file.h"
 #include "door/startup/switches.h"
 #include "door/startup/title_art.h"
+#include "platform/diagnostics.h"
+#include "platform/learn_terminal.h"
 #include "shared/cp437.h"
 #include "shared/product.h"
 #include "shared/text.h"
@@ -75,6 +77,12 @@ void Door::OpenCallerPort() {
   params.fossil = settings_.FossilMode;
   platform_.Link().Open(params);
   portOpen_ = true;
+  LearnCallerTerminal(platform_, !NoAnsi());
+  if (const std::string note = platform_.Link().TerminalNote(); !note.empty()) {
+    LocalField("Terminal", note);
+    Diagnose(Severity::kNotice,
+             "node " + std::to_string(caller_.NodeNumber) + ": the caller's terminal: " + note);
+  }
   DrawLineParts();
 
   carrierWatch_ = true;
