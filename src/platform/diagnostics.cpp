@@ -52,7 +52,7 @@ void Diagnose(Severity severity, std::string_view line) {
     testSink(severity, shown);
     return;
   }
-  if (!standardErrorIsCaller) {
+  if (!standardErrorIsCaller && severity != Severity::kNotice) {
     std::fprintf(stderr, "%s: %s\n", ident.c_str(), shown.c_str());
     std::fflush(stderr);
   }

@@ -16,7 +16,9 @@ void OpenDiagnostics(const char* ident);
 // True while standard error is the caller's line (a BBS that runs the door on stdio in a pty
 // hands it the same terminal): the line then goes to syslog only.
 void SetStandardErrorIsCaller(bool isCaller);
-// One line, without its end: "cannot read ./BRIMQUIL.DAT: Is a directory".
+// One line, without its end: "cannot read ./BRIMQUIL.DAT: Is a directory". A notice records
+// what a visit did rather than a failure, and goes to syslog only: standard error is often
+// the terminal the sysop's console is drawn on.
 void Diagnose(Severity severity, std::string_view line);
 
 // Tests take the lines instead of standard error and syslog; an empty function gives them back.

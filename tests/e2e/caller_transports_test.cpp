@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ansi_terminal.h"
+#include "support/golden.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
 #include "support/telnet_client.h"
@@ -151,6 +152,76 @@ TEST(CallerOverTelnet, AUtf8CallerSeesTheDrawingCharactersAsUnicode) {
   EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
   const std::string store = visit.door.Read("BRIMQUIL.DAT");
   EXPECT_NE(store.find("~Hello there\r\n"), std::string::npos) << store;
+}
+
+// --utf8=auto: the door asks the caller's terminal before its first byte; a terminal that shows
+// the question's character in one cell gets UTF-8, one that shows it in two, or never
+// answers, gets the PC's bytes. The choice is on the sysop's console.
+const std::string kAsked = "\r\xC3\xA2\x1b[6n", kErased = "\r\x1b[K";
+
+struct AskedVisit : TelnetVisit {
+  explicit AskedVisit(AnsiTerminal::Flavor flavor) : TelnetVisit({"--utf8=auto"}, flavor) {}
+  // Runs to the question; true when the console showed the choice on the way.
+  bool ToTheQuestion(const std::string& choice) {
+    bool shown = false;
+    Until([&] {
+      shown = shown || door.console.Shows("Terminal....... " + choice);
+      return caller.Shows(kQuestion);
+    });
+    return shown;
+  }
+  // The bytes after the question and its erasing.
+  std::string AfterTheQuestion() const {
+    const std::string& seen = client.Transcript();
+    EXPECT_TRUE(seen.starts_with(kAsked + kErased)) << ReadableBytes(seen.substr(0, 40));
+    return seen.substr(std::min(seen.size(), kAsked.size() + kErased.size()));
+  }
+};
+
+TEST(CallerOverTelnet, AnAskedUtf8TerminalGetsUtf8AndTheHomeAfterTheClear) {
+  AskedVisit visit(AnsiTerminal::Flavor::kXterm);
+  visit.client.AnswerPositionRequests(true);
+  EXPECT_TRUE(visit.ToTheQuestion("UTF-8 (answered column 2)")) << visit.door.console.ScreenText();
+  ASSERT_TRUE(visit.caller.Shows("\u25A0" + kQuestion)) << visit.caller.ScreenText();
+  EXPECT_TRUE(visit.caller.Shows("\u2500\u2500\u2500")) << visit.caller.ScreenText();
+  EXPECT_EQ(visit.caller.RowText(1).rfind("BRIMQUILL v1.O", 0), 0u) << visit.caller.ScreenText();
+  const std::string after = visit.AfterTheQuestion();
+  EXPECT_EQ(after.find('\xFE'), std::string::npos);
+  EXPECT_NE(after.find("\x1b[2J\x1b[H"), std::string::npos);
+  EXPECT_EQ(visit.caller.StrayControls(), 0);
+  visit.client.Send("N");
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
+}
+
+TEST(CallerOverTelnet, AnAskedPcTerminalGetsThePcBytesAfterTheQuestion) {
+  AskedVisit visit(AnsiTerminal::Flavor::kAnsiBbs);
+  visit.client.AnswerPositionRequests(true);
+  EXPECT_TRUE(visit.ToTheQuestion("CP437 (answered column 3)")) << visit.door.console.ScreenText();
+  ASSERT_TRUE(visit.caller.Shows("\u25A0" + kQuestion)) << visit.caller.ScreenText();
+  const std::string after = visit.AfterTheQuestion();
+  EXPECT_NE(after.find("\x1b[2J\x1b[40m\x1b[0;1mLoading...\r\n"), std::string::npos);
+  EXPECT_NE(after.find('\xFE'), std::string::npos);      // the square mark, as a PC byte
+  EXPECT_EQ(after.find("\xE2\x96"), std::string::npos);  // no UTF-8 box or block character
+  visit.client.Send("N");
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
+}
+
+// A terminal that never answers gets the PC's bytes after the wait; one that names itself as a
+// BBS terminal over telnet is waited for a shorter time.
+TEST(CallerOverTelnet, AnAskedTerminalThatNeverAnswersGetsThePcBytes) {
+  for (const char* type : {"", "ANSI-BBS"}) {
+    AskedVisit visit(AnsiTerminal::Flavor::kAnsiBbs);
+    visit.client.NameTerminalType(type);
+    const std::string choice =
+        *type ? std::string("CP437 (no answer, terminal type ") + type + ")" : "CP437 (no answer)";
+    EXPECT_TRUE(visit.ToTheQuestion(choice)) << visit.door.console.ScreenText();
+    ASSERT_TRUE(visit.caller.Shows(kQuestion)) << visit.caller.ScreenText();
+    const std::string after = visit.AfterTheQuestion();
+    EXPECT_NE(after.find('\xFE'), std::string::npos) << type;
+    EXPECT_EQ(after.find("\xE2\x96"), std::string::npos) << type;
+    visit.client.Send("N");
+    EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
+  }
 }
 
 TEST(CallerOverTelnet, HangingUpAtTheQuestionEndsTheDoorAndTouchesNoFile) {

@@ -159,5 +159,29 @@ TEST(TelnetProtocol, OutputEscapesEvery0xFF) {
             "b\r\n\xFE");
 }
 
+// Asked for (--utf8=auto), the terminal type is requested once the client agrees, and its first
+// answer is kept; unasked, an offer of it is refused as before.
+TEST(TelnetProtocol, TheTerminalTypeIsAskedForOnlyWhenWanted) {
+  auto unasked = Started();
+  EXPECT_EQ(Receive(*unasked, IAC + WILL + TTYPE).wire, IAC + DONT + TTYPE);
+  EXPECT_EQ(unasked->TerminalType(), "");
+
+  auto telnet = Started();
+  std::string wire;
+  telnet->AskTerminalType(wire);
+  EXPECT_EQ(wire, IAC + DO + TTYPE);
+  EXPECT_EQ(Receive(*telnet, IAC + WILL + TTYPE).wire, IAC + SB + TTYPE + "\x01" + IAC + SE);
+  const std::string is = IAC + SB + TTYPE + std::string(1, '\0');
+  Exchange got = Receive(*telnet, "a" + is + "SyncTERM" + IAC + SE + "b" + is + "ANSI" + IAC + SE);
+  EXPECT_EQ(got.data, "ab");
+  EXPECT_EQ(telnet->TerminalType(), "SyncTERM");
+
+  auto refusing = Started();
+  wire.clear();
+  refusing->AskTerminalType(wire);
+  EXPECT_EQ(Receive(*refusing, IAC + WONT + TTYPE).wire, "");
+  EXPECT_EQ(refusing->TerminalType(), "");
+}
+
 }  // namespace
 }  // namespace brim

@@ -12,7 +12,7 @@ namespace brim::test {
 namespace {
 
 constexpr uint8_t kIac = 255, kSb = 250, kSe = 240, kWill = 251, kWont = 252, kDo = 253,
-                  kDont = 254, kEcho = 1, kSga = 3;
+                  kDont = 254, kEcho = 1, kSga = 3, kTtype = 24;
 
 long long NowMs() {
   timespec now{};
@@ -111,19 +111,33 @@ void TelnetClient::Take(uint8_t byte, AnsiTerminal& terminal) {
       const bool wanted = byte == kEcho || byte == kSga;
       uint8_t answer = 0;
       if (command_ == kWill) answer = wanted ? kDo : kDont;
-      if (command_ == kDo) answer = byte == kSga ? kWill : kWont;  // the client echoes nothing
+      const bool named = byte == kTtype && !terminalType_.empty();
+      if (command_ == kDo) answer = byte == kSga || named ? kWill : kWont;  // it echoes nothing
       if (answer) Send(std::string{char(kIac), char(answer), char(byte)});
       return;
     }
     case State::kSub:
-      if (byte == kIac) state_ = State::kSubIac;
+      if (byte == kIac) {
+        state_ = State::kSubIac;
+      } else if (sub_.size() < 64) {
+        sub_.push_back(static_cast<char>(byte));
+      }
       return;
     case State::kSubIac:
       state_ = byte == kSe ? State::kData : State::kSub;
+      if (byte == kSe && sub_ == "\x18\x01" && !terminalType_.empty()) {
+        Send(std::string{char(kIac), char(kSb), char(kTtype), '\0'} + terminalType_ +
+             std::string{char(kIac), char(kSe)});
+      }
+      if (byte == kSe) sub_.clear();
       return;
   }
   transcript_.push_back(static_cast<char>(byte));
   terminal.Feed(std::string_view(reinterpret_cast<const char*>(&byte), 1));
+  if (answerPosition_ && transcript_.ends_with("\x1b[6n")) {
+    Send("\x1b[" + std::to_string(terminal.CursorRow()) + ";" +
+         std::to_string(terminal.CursorCol()) + "R");
+  }
 }
 
 }  // namespace brim::test

@@ -1,7 +1,8 @@
 #pragma once
 // A small telnet client for end-to-end tests: it connects over loopback TCP, answers the
 // server's offers (yes to ECHO and SUPPRESS-GO-AHEAD, no to the rest), and feeds what it
-// receives into an AnsiTerminal, keeping a transcript of the data bytes.
+// receives into an AnsiTerminal, keeping a transcript of the data bytes. It can also answer
+// as a terminal program would: the cursor position request, and TERMINAL-TYPE.
 
 #include <cstdint>
 #include <string>
@@ -28,6 +29,11 @@ class TelnetClient {
   // Sends bytes as they are (the test escapes 0xFF itself when it means data).
   void Send(std::string_view bytes);
   void Close();
+  // Answers ESC [ 6 n with where the terminal's cursor is then, as a real terminal does;
+  // off: a terminal that never answers.
+  void AnswerPositionRequests(bool on) { answerPosition_ = on; }
+  // Agrees to TERMINAL-TYPE and names this type when asked; "" refuses the option.
+  void NameTerminalType(std::string type) { terminalType_ = std::move(type); }
 
   // True once the server closed the connection.
   bool ServerClosed() const { return closed_; }
@@ -41,6 +47,8 @@ class TelnetClient {
   int fd_ = -1;
   bool closed_ = false;
   std::string transcript_, negotiations_;
+  bool answerPosition_ = false;
+  std::string terminalType_, sub_;
   enum class State { kData, kIac, kOption, kSub, kSubIac } state_ = State::kData;
   uint8_t command_ = 0;
 };

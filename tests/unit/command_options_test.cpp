@@ -29,8 +29,13 @@ TEST(CommandOptions, Transports) {
   EXPECT_EQ(o.device, "/dev/ttyUSB0");
   EXPECT_FALSE(o.sound);
   EXPECT_FALSE(o.utf8);
+  EXPECT_FALSE(o.utf8Auto);
+  o = ParseCommandOptions({"--comm=stdio", "--utf8=auto"});
+  EXPECT_TRUE(o.utf8);
+  EXPECT_TRUE(o.utf8Auto);
   o = ParseCommandOptions({"--listen=127.0.0.1:2323", "--utf8"});
   EXPECT_TRUE(o.utf8);
+  EXPECT_FALSE(o.utf8Auto);
   EXPECT_EQ(o.transport, Transport::kListen);
   EXPECT_EQ(o.listenAddress, "127.0.0.1");
   EXPECT_EQ(o.listenPort, 2323);
@@ -75,6 +80,8 @@ TEST(CommandOptions, MalformedOptionsAreOneLineErrors) {
       {"--node=0"},
       {"--node=x"},
       {"--node=65536"},
+      {"--utf8=x"},
+      {"--utf8="},
   };
   for (const auto& args : cases) {
     CommandOptions o = ParseCommandOptions(args);

@@ -80,8 +80,9 @@ void Door::OpenCallerPort() {
   LearnCallerTerminal(platform_, !NoAnsi());
   if (const std::string note = platform_.Link().TerminalNote(); !note.empty()) {
     LocalField("Terminal", note);
-    Diagnose(Severity::kNotice,
-             "node " + std::to_string(caller_.NodeNumber) + ": the caller's terminal: " + note);
+    const int node = caller_.NodeNumber > 0 ? caller_.NodeNumber : options_.node;
+    Diagnose(Severity::kNotice, (node > 0 ? "node " + std::to_string(node) + ": " : "") +
+                                    "the caller's terminal: " + note);
   }
   DrawLineParts();
 
