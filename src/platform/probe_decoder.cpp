@@ -108,51 +108,31 @@ std::string ProbeDecoder::TakeInput() {
   return taken;
 }
 
-namespace {
-
-// What a byte of each class does in each state of the sequence being read.
-struct Move {
-  int action;  // ProbeDecoder::Action
-  int next;    // ProbeDecoder::State
-};
-
-}  // namespace
-
 void ProbeDecoder::Step(unsigned char byte) {
   using A = Action;
   using S = State;
-  auto m = [](A a, S s) { return Move{static_cast<int>(a), static_cast<int>(s)}; };
-  // Rows: kGround, kEscape, kCsi, kRow, kColumn, kOther, kSkip. Columns: the byte classes.
-  static const std::array<std::array<Move, 9>, 7> kMoves = {{
-      // Esc              [                   digit               ;
-      // R                other final         param               intermediate        other
-      {{m(A::kHold, S::kEscape), m(A::kPass, S::kGround), m(A::kPass, S::kGround),
-        m(A::kPass, S::kGround), m(A::kPass, S::kGround), m(A::kPass, S::kGround),
-        m(A::kPass, S::kGround), m(A::kPass, S::kGround), m(A::kPass, S::kGround)}},
-      {{m(A::kRedo, S::kGround), m(A::kHold, S::kCsi), m(A::kRedo, S::kGround),
-        m(A::kRedo, S::kGround), m(A::kRedo, S::kGround), m(A::kRedo, S::kGround),
-        m(A::kRedo, S::kGround), m(A::kRedo, S::kGround), m(A::kRedo, S::kGround)}},
-      {{m(A::kRedo, S::kGround), m(A::kPassHeld, S::kGround), m(A::kHold, S::kRow),
-        m(A::kHold, S::kColumn), m(A::kEnd, S::kGround), m(A::kPassHeld, S::kGround),
-        m(A::kHold, S::kOther), m(A::kHold, S::kOther), m(A::kRedo, S::kGround)}},
-      {{m(A::kRedo, S::kGround), m(A::kPassHeld, S::kGround), m(A::kHold, S::kRow),
-        m(A::kHold, S::kColumn), m(A::kEnd, S::kGround), m(A::kPassHeld, S::kGround),
-        m(A::kHold, S::kOther), m(A::kHold, S::kOther), m(A::kRedo, S::kGround)}},
-      {{m(A::kRedo, S::kGround), m(A::kPassHeld, S::kGround), m(A::kHold, S::kColumn),
-        m(A::kHold, S::kOther), m(A::kEnd, S::kGround), m(A::kPassHeld, S::kGround),
-        m(A::kHold, S::kOther), m(A::kHold, S::kOther), m(A::kRedo, S::kGround)}},
-      {{m(A::kRedo, S::kGround), m(A::kPassHeld, S::kGround), m(A::kHold, S::kOther),
-        m(A::kHold, S::kOther), m(A::kDrop, S::kGround), m(A::kPassHeld, S::kGround),
-        m(A::kHold, S::kOther), m(A::kHold, S::kOther), m(A::kRedo, S::kGround)}},
-      {{m(A::kRedo, S::kGround), m(A::kDrop, S::kGround), m(A::kDrop, S::kSkip),
-        m(A::kDrop, S::kSkip), m(A::kDrop, S::kGround), m(A::kDrop, S::kGround),
-        m(A::kDrop, S::kSkip), m(A::kDrop, S::kSkip), m(A::kRedo, S::kGround)}},
-  }};
+  // The moves: what a byte does, and the state it leads to.
+  constexpr Move pass{A::kPass, S::kGround}, redo{A::kRedo, S::kGround},
+      seq{A::kPassHeld, S::kGround}, end{A::kEnd, S::kGround}, drop{A::kDrop, S::kGround},
+      skip{A::kDrop, S::kSkip}, esc{A::kHold, S::kEscape}, csi{A::kHold, S::kCsi},
+      row{A::kHold, S::kRow}, col{A::kHold, S::kColumn}, oth{A::kHold, S::kOther};
+  // clang-format off
+  static constexpr Move kMoves[7][9] = {
+      //           ESC   [     digit ;     R     final param inter other
+      /* ground */ {esc, pass, pass, pass, pass, pass, pass, pass, pass},
+      /* ESC    */ {redo, csi, redo, redo, redo, redo, redo, redo, redo},
+      /* ESC [  */ {redo, seq, row,  col,  end,  seq,  oth,  oth,  redo},
+      /* row    */ {redo, seq, row,  col,  end,  seq,  oth,  oth,  redo},
+      /* column */ {redo, seq, col,  oth,  end,  seq,  oth,  oth,  redo},
+      /* other  */ {redo, seq, oth,  oth,  drop, seq,  oth,  oth,  redo},
+      /* skip   */ {redo, drop, skip, skip, drop, drop, skip, skip, redo},
+  };
+  // clang-format on
   const ByteClass cls = Classify(byte);
-  const Move move = kMoves[static_cast<size_t>(state_)][cls];
+  const Move move = kMoves[static_cast<int>(state_)][cls];
   const State from = state_;
-  state_ = static_cast<State>(move.next);
-  switch (static_cast<Action>(move.action)) {
+  state_ = move.next;
+  switch (move.action) {
     case A::kPass:
       input_.push_back(static_cast<char>(byte));
       return;
@@ -162,8 +142,7 @@ void ProbeDecoder::Step(unsigned char byte) {
         state_ = S::kSkip;
         return;
       }
-      if (from == S::kCsi || from == S::kEscape) row_ = column_ = 0;
-      if (cls == kDigit && state_ == S::kRow) row_ = std::min(row_ * 10 + (byte - '0'), 9999);
+      if (from == S::kEscape) column_ = 0;
       if (cls == kDigit && state_ == S::kColumn) {
         column_ = std::min(column_ * 10 + (byte - '0'), 9999);
       }

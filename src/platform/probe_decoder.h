@@ -65,7 +65,14 @@ class ProbeDecoder {
 
  private:
   enum class State { kGround, kEscape, kCsi, kRow, kColumn, kOther, kSkip };
+  // kPass: the byte is input. kHold: it may be part of the answer. kPassHeld: it ends a
+  // sequence that is no answer, which is input. kRedo: it breaks off the sequence, which is
+  // input, and is read afresh. kEnd: it ends a sequence in R. kDrop: the byte is dropped.
   enum class Action { kPass, kHold, kPassHeld, kRedo, kEnd, kDrop };
+  struct Move {
+    Action action;
+    State next;
+  };
 
   void Step(unsigned char byte);
   void EndSequence();
@@ -78,8 +85,8 @@ class ProbeDecoder {
   MonoMs deadline_ = 0;
   bool started_ = false;
   State state_ = State::kGround;
-  std::string held_;  // the sequence being read
-  int row_ = 0, column_ = 0;
+  std::string held_;   // the sequence being read
+  int column_ = 0;     // the second number of the sequence being read
   std::string input_;  // the caller's bytes, not taken yet
 };
 

@@ -208,20 +208,26 @@ TEST(CallerOverTelnet, AnAskedPcTerminalGetsThePcBytesAfterTheQuestion) {
 
 // A terminal that never answers gets the PC's bytes after the wait; one that names itself as a
 // BBS terminal over telnet is waited for a shorter time.
+void ExpectPcBytesWithoutAnAnswer(const std::string& type) {
+  AskedVisit visit(AnsiTerminal::Flavor::kAnsiBbs);
+  visit.client.NameTerminalType(type);
+  const std::string choice =
+      type.empty() ? "CP437 (no answer)" : "CP437 (no answer, terminal type " + type + ")";
+  EXPECT_TRUE(visit.ToTheQuestion(choice)) << visit.door.console.ScreenText();
+  ASSERT_TRUE(visit.caller.Shows(kQuestion)) << visit.caller.ScreenText();
+  const std::string after = visit.AfterTheQuestion();
+  EXPECT_NE(after.find('\xFE'), std::string::npos);
+  EXPECT_EQ(after.find("\xE2\x96"), std::string::npos);
+  visit.client.Send("N");
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
+}
+
 TEST(CallerOverTelnet, AnAskedTerminalThatNeverAnswersGetsThePcBytes) {
-  for (const char* type : {"", "ANSI-BBS"}) {
-    AskedVisit visit(AnsiTerminal::Flavor::kAnsiBbs);
-    visit.client.NameTerminalType(type);
-    const std::string choice =
-        *type ? std::string("CP437 (no answer, terminal type ") + type + ")" : "CP437 (no answer)";
-    EXPECT_TRUE(visit.ToTheQuestion(choice)) << visit.door.console.ScreenText();
-    ASSERT_TRUE(visit.caller.Shows(kQuestion)) << visit.caller.ScreenText();
-    const std::string after = visit.AfterTheQuestion();
-    EXPECT_NE(after.find('\xFE'), std::string::npos) << type;
-    EXPECT_EQ(after.find("\xE2\x96"), std::string::npos) << type;
-    visit.client.Send("N");
-    EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
-  }
+  ExpectPcBytesWithoutAnAnswer("");
+}
+
+TEST(CallerOverTelnet, AnAskedBbsTerminalThatNamesItsTypeButNeverAnswersGetsThePcBytes) {
+  ExpectPcBytesWithoutAnAnswer("ANSI-BBS");
 }
 
 TEST(CallerOverTelnet, HangingUpAtTheQuestionEndsTheDoorAndTouchesNoFile) {
