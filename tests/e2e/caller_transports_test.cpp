@@ -133,7 +133,7 @@ TEST(CallerOverTelnet, SeesTheTitleAndTheBoardAndIsAbortedOnN) {
 }
 
 // A caller whose terminal speaks UTF-8 sees the PC's drawing characters as such, and no PC byte
-// above 127 reaches them; typing and saving work as for any caller.
+// above 127 reaches them; typing and saving work as for any caller, accents and all.
 TEST(CallerOverTelnet, AUtf8CallerSeesTheDrawingCharactersAsUnicode) {
   TelnetVisit visit({"--utf8"}, AnsiTerminal::Flavor::kXterm);
   ASSERT_TRUE(visit.client.Connected());
@@ -145,13 +145,13 @@ TEST(CallerOverTelnet, AUtf8CallerSeesTheDrawingCharactersAsUnicode) {
   EXPECT_EQ(visit.caller.RowText(1).rfind("BRIMQUILL v1.O", 0), 0u) << visit.caller.ScreenText();
   visit.client.Send("Y");
   ASSERT_TRUE(visit.UntilShown("Write your AutoMessage.")) << visit.caller.ScreenText();
-  visit.client.Send("Hello there\r");
+  visit.client.Send("Hello caf\u00E9 na\u00EFve\r");  // letters with diacritics keep their words
   ASSERT_TRUE(visit.UntilShown(kSaveMenu)) << visit.caller.ScreenText();
   visit.client.Send("S");
   ASSERT_TRUE(visit.UntilShown("Saved.")) << visit.caller.ScreenText();
   EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
   const std::string store = visit.door.Read("BRIMQUIL.DAT");
-  EXPECT_NE(store.find("~Hello there\r\n"), std::string::npos) << store;
+  EXPECT_NE(store.find("~Hello cafe naive\r\n"), std::string::npos) << store;
 }
 
 // --utf8=auto: the door asks the caller's terminal before its first byte; a terminal that shows
