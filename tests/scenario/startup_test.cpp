@@ -225,30 +225,36 @@ TEST(StartupPort, OpeningNoteAndFields) {
   EXPECT_EQ(v.atCountdown.At(note + 7, 1).ch, '\xC4');  // the separator
 }
 
-// --utf8=auto: the terminal is asked right after the opening; a PC terminal's answer, or none,
-// leaves the caller exactly today's bytes after the question and its erasing, and the choice
-// is on the sysop's screen below the line's fields and in the log.
-TEST(StartupPort, AnAskedTerminalThatIsNoUtf8GetsTheSameBytesAfterTheQuestion) {
+// --utf8=auto: the terminal is asked right after the opening. After the question and its
+// erasing, the caller gets exactly the bytes of a door without the question (a PC terminal, or
+// none that answers) or of one with --utf8 (a UTF-8 terminal); the choice is on the sysop's
+// screen below the line's fields and in the log.
+TEST(StartupPort, AnAskedTerminalGetsTheBytesOfTheFormChosenAfterTheQuestion) {
   struct Case {
     const char* what;
     const char* answer;  // at 30 ms from the opening, or none
-    const char* field;
+    bool utf8;
+    const char* choice;
     MonoMs later;  // how much later the countdown starts than without the question
   } cases[] = {
-      {"a PC terminal", "\x1b[5;3R", "    Terminal....... CP437 (answered column 3)", 30},
-      {"no answer", nullptr, "    Terminal....... CP437 (no answer)", ProbeDecoder::kMostWaitMs},
+      {"a PC terminal", "\x1b[5;3R", false, "CP437 (answered column 3)", 30},
+      {"a UTF-8 terminal", "\x1b[5;2R", true, "UTF-8 (answered column 2)", 30},
+      {"no answer", nullptr, false, "CP437 (no answer)", ProbeDecoder::kMostWaitMs},
   };
   for (const Case& c : cases) {
     Visit plain, asked;
     for (Visit* v : {&plain, &asked}) v->Write("DORINFO1.DEF", DropLines{}.Bytes());
+    if (c.utf8) {
+      plain.platform.WrapLink([](std::unique_ptr<CallerLink> inner) {
+        return std::make_unique<Utf8CallerLink>(std::move(inner));
+      });
+    }
     asked.platform.WrapLink([](std::unique_ptr<CallerLink> inner) {
       return std::make_unique<Utf8CallerLink>(std::move(inner), Utf8CallerLink::Mode::kAsk);
     });
-    MonoMs openedAt = -1;
-    asked.platform.Watch("Fossil.", [&](FakePlatform& p) {
-      openedAt = p.Now();
-      if (c.answer) p.CallerAt(p.Now() + 30, c.answer);
-    });
+    if (c.answer) {
+      asked.platform.Watch("Fossil.", [&](FakePlatform& p) { p.CallerAt(p.Now() + 30, c.answer); });
+    }
     std::vector<std::string> notes;
     SetDiagnosticSinkForTests([&](Severity, const std::string& line) { notes.push_back(line); });
     EXPECT_EQ(plain.Run(), 0);
@@ -257,12 +263,13 @@ TEST(StartupPort, AnAskedTerminalThatIsNoUtf8GetsTheSameBytesAfterTheQuestion) {
     EXPECT_EQ(asked.CallerBytes(), "\r\xC3\xA2\x1b[6n\r\x1b[K" + plain.CallerBytes()) << c.what;
     const int fossil = RowShowing(asked.atCountdown, "    Fossil......... Inactive");
     ASSERT_GT(fossil, 0) << c.what;
-    EXPECT_EQ(TrimBlanksRight(asked.atCountdown.RowText(fossil + 1)), c.field) << c.what;
+    EXPECT_EQ(TrimBlanksRight(asked.atCountdown.RowText(fossil + 1)),
+              std::string("    Terminal....... ") + c.choice)
+        << c.what;
     EXPECT_EQ(asked.atCountdown.At(fossil + 2, 1).ch, '\xC4') << c.what;
     EXPECT_EQ(asked.countdownShown - plain.countdownShown, c.later) << c.what;
     ASSERT_EQ(notes.size(), 1u) << c.what;
-    EXPECT_TRUE(notes[0].ends_with("the caller's terminal: " + std::string(c.field).substr(20)))
-        << notes[0];
+    EXPECT_TRUE(notes[0].ends_with(std::string("the caller's terminal: ") + c.choice)) << notes[0];
   }
 }
 
