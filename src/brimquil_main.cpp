@@ -15,6 +15,7 @@
 #include "door/startup/command_options.h"
 #include "platform/device_link.h"
 #include "platform/diagnostics.h"
+#include "platform/drop_file_link.h"
 #include "platform/linux_platform.h"
 #include "platform/socket_link.h"
 #include "platform/stdio_link.h"
@@ -31,7 +32,7 @@ std::string SysopConsole() {
 }
 
 int Refuse(const std::string& why) {
-  std::fprintf(stderr, "brimquil: %s\n", why.c_str());
+  brim::Diagnose(brim::Severity::kError, why);
   return 2;
 }
 
@@ -51,7 +52,7 @@ Line MakeLine(const brim::CommandOptions& command) {
   Line line;
   switch (command.transport) {
     case Transport::kDropFile:
-      line.link = brim::MakeDeviceLink("");
+      line.link = brim::MakeDropFileLink(command.telnet);
       break;
     case Transport::kDevice: {
       struct stat info {};
@@ -65,6 +66,9 @@ Line MakeLine(const brim::CommandOptions& command) {
       break;
     }
     case Transport::kStdio:
+      // A BBS that runs the door in a pty gives it the same terminal on standard error.
+      brim::SetStandardErrorIsCaller(brim::SameOpenFile(STDERR_FILENO, STDIN_FILENO) ||
+                                     brim::SameOpenFile(STDERR_FILENO, STDOUT_FILENO));
       line.link = brim::MakeStdioLink();
       line.console = brim::StdioConsole();
       break;
@@ -72,6 +76,8 @@ Line MakeLine(const brim::CommandOptions& command) {
       if (auto why = brim::CheckCallerSocket(command.socketFd)) {
         line.exitCode = Refuse("--comm=socket:" + std::to_string(command.socketFd) + ": " + *why);
       } else {
+        // inetd hands the connection over on descriptors 0, 1 and 2.
+        brim::SetStandardErrorIsCaller(brim::SameOpenFile(STDERR_FILENO, command.socketFd));
         line.link = brim::MakeSocketLink(command.socketFd, command.telnet, false);
       }
       break;
@@ -104,8 +110,9 @@ int RunDoor(const brim::CommandOptions& command) {
   options.sound = command.sound;
   auto platform = brim::MakeLinuxPlatform(options);
   platform->SetLink(std::move(line.link));
+  const bool callerLine = command.transport != Transport::kDropFile;
   brim::Door door(*platform, brim::DoorOptions{command.commandTail, brim::WorkDir("."),
-                                               command.dropFilePath, command.node});
+                                               command.dropFilePath, command.node, callerLine});
   return door.Run();
 }
 

@@ -29,7 +29,7 @@ int Door::RunFrom(Stage first) {
     }
   }
   platform_.Link().Flush();
-  return 0;
+  return exitCode_;
 }
 
 Stage Door::Dispatch(Stage stage) {

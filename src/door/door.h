@@ -44,6 +44,9 @@ struct DoorOptions {
   // path counts from the working directory.
   std::string dropFilePath = {};
   int node = 0;  // --node; 0: the drop file's node number, else 1
+  // The command line names the caller's line (--comm, --listen): a visit without a usable drop
+  // file is refused on that line instead of running LOCAL where nobody sees it.
+  bool callerLine = false;
 };
 
 // Raised by the link wrapper when the caller is gone while carrier events are on.
@@ -177,18 +180,27 @@ class Door {
   // startup/switches.cpp: true when the help screen was asked for.
   bool ParseSwitches(std::string_view switches);
   void PlayAlarm(int level);
-  // session/drop_file.cpp
-  void FindDropFile();
-  void ReadDropFile();
+  // session/drop_file.cpp: false when there is none (LOCAL) or it cannot be used (the reason
+  // is in handOffProblem_).
+  bool FindDropFile();
+  bool ReadDropFile();
+  void TakeDoor32(const std::array<std::string, 13>& lines);
+  void RenameDropFile();
   void ShowLocalLogonNote();
+  // session/hand_off.cpp: a visit that cannot be served; the caller is told on the line named,
+  // the sysop on standard error and in syslog, and the door ends with exit code 2.
+  Stage RefuseVisit(const std::string& why);
+  void SayNotSetUp();
   // startup/title.cpp
   void ShowLocalTitle();
-  void OpenCallerPort();
+  // False when the caller's line cannot be opened (the reason is in handOffProblem_).
+  bool OpenCallerPort();
   void SendRemoteTitle();
   void StartupCountdown();
   // board/help_screen.cpp
   Stage ShowHelpScreen();
-  void KeyPrompt(std::string_view keys, std::string_view message);
+  // False when it ended on a hang-up instead of a key.
+  bool KeyPrompt(std::string_view keys, std::string_view message);
 
   // ===== The local visit: filter words, editor, post filter, saving and the sysop's copy =====
   // --- startup/filter_file.cpp
@@ -276,6 +288,8 @@ class Door {
   bool carrierEvents_ = true;  // off only around the writes of a post
   bool portOpen_ = false;
   bool trapped_ = false;
+  int exitCode_ = 0;
+  std::string handOffProblem_;  // why the drop file or the line cannot be used
   int chatColor_ = 15;
   bool lineTyped_ = false;
 };

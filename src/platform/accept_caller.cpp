@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <netdb.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -76,16 +77,27 @@ int Listen(const std::string& address, uint16_t port, std::string& error, std::s
   hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
   addrinfo* found = nullptr;
   const std::string service = std::to_string(port);
-  if (int failed = getaddrinfo(address.c_str(), service.c_str(), &hints, &found)) {
-    error = address + ": " + gai_strerror(failed);
+  // Every address: the IPv6 wildcard, which takes IPv4 callers too, else the IPv4 one.
+  const char* node = address.empty() ? nullptr : address.c_str();
+  if (!node) hints.ai_family = AF_INET6;
+  int failed = getaddrinfo(node, service.c_str(), &hints, &found);
+  if (failed && !node) {
+    hints.ai_family = AF_INET;
+    failed = getaddrinfo(node, service.c_str(), &hints, &found);
+  }
+  if (failed) {
+    error = (node ? address : std::string("*")) + ": " + gai_strerror(failed);
     return -1;
   }
   int listener = -1;
   for (addrinfo* at = found; at && listener < 0; at = at->ai_next) {
     listener = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
     if (listener < 0) continue;
-    int on = 1;
+    int on = 1, off = 0;
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (at->ai_family == AF_INET6 && !node) {
+      setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+    }
     if (bind(listener, at->ai_addr, at->ai_addrlen) == 0 && listen(listener, 1) == 0) {
       where = Describe(at->ai_addr, at->ai_addrlen);
     } else {

@@ -20,14 +20,20 @@ struct LineParams {
   int32_t speed = 0;
   int handshake = 0;  // 0 none, 1 XON/XOFF, 2 CTS/RTS, 3 both
   bool fossil = false;
+  // The caller's inherited telnet socket, as a DOOR32.SYS names it; -1: none. Only the link
+  // that takes its line from the drop file looks at it.
+  int socketHandle = -1;
 };
 
 class CallerLink {
  public:
   virtual ~CallerLink() = default;
-  // Opens the line; a transport that cannot open behaves like a quiet line.
+  // Opens the line; when it cannot, IsOpen stays false and OpenError says why.
   virtual void Open(const LineParams& params) = 0;
   virtual bool IsOpen() const = 0;
+  // Why the last Open left the line closed, naming the device or descriptor and the system's
+  // reason; "" when it opened, or when the transport has no line to open.
+  virtual std::string OpenError() const { return ""; }
   // Queues bytes for the caller; dropped while the line is not open.
   virtual void Send(std::string_view bytes) = 0;
   // Writes the queued bytes out.

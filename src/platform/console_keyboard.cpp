@@ -35,6 +35,7 @@ void ConsoleKeyboard::TakeInput(MonoMs now) {
   } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
     // The terminal hung up: no more keys, and nothing left to watch.
     fd_ = -1;
+    hungUp_ = true;
   }
 }
 

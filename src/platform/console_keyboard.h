@@ -16,6 +16,7 @@ class ConsoleKeyboard final : public Keyboard {
 
   bool KeyWaiting() override;
   Key ReadKey() override;
+  bool Closed() const override { return hungUp_; }
 
   // For the platform's wait. The descriptor to watch, or -1 (none, or the terminal is gone).
   int Fd() const { return fd_; }
@@ -31,6 +32,7 @@ class ConsoleKeyboard final : public Keyboard {
   void Pump();
 
   int fd_;
+  bool hungUp_ = false;
   Clock& clock_;
   KeyDecoder decoder_;
 };

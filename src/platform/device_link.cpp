@@ -5,6 +5,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "platform/line_protocol.h"
 #include "platform/stream_link.h"
 #include "platform/terminal_restore.h"
@@ -42,9 +46,16 @@ class DeviceLink final : public StreamLink {
  private:
   bool OpenLine(const LineParams& params) override {
     const std::string path = path_.empty() ? SerialDeviceFor(params.port) : path_;
-    if (path.empty()) return false;
+    if (path.empty()) {
+      OpenFailed("the drop file names no serial port (COM" + std::to_string(params.port) +
+                 "); give the caller's line with --comm");
+      return false;
+    }
     int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+      OpenFailed("cannot open the serial device " + path + ": " + std::strerror(errno));
+      return false;
+    }
     if (isatty(fd) && tcgetattr(fd, &saved_) == 0) {
       termios line = LineTermios(saved_, params);
       tcsetattr(fd, TCSANOW, &line);

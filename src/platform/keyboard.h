@@ -12,6 +12,8 @@ class Keyboard {
   virtual bool KeyWaiting() = 0;
   // The next key, or "" when none is ready; a key read is removed.
   virtual Key ReadKey() = 0;
+  // True once the keyboard's terminal hung up: no key will come any more.
+  virtual bool Closed() const { return false; }
 };
 
 }  // namespace brim

@@ -51,7 +51,12 @@ void StreamLink::Attach(int inFd, int outFd) {
 
 void StreamLink::Open(const LineParams& params) {
   if (open_) return;
-  if (!OpenLine(params) || inFd_ < 0 || outFd_ < 0) return;  // a quiet line
+  openError_.clear();
+  if (!OpenLine(params)) return;
+  if (inFd_ < 0 || outFd_ < 0) {
+    if (openError_.empty()) openError_ = "the caller's line has no descriptor";
+    return;
+  }
   // Both are read before either is changed: they may be one open file (a terminal on standard
   // input and output), whose flags the second read would otherwise see already changed.
   inFlags_ = fcntl(inFd_, F_GETFL);

@@ -31,6 +31,7 @@ class StreamLink : public CallerLink {
 
   void Open(const LineParams& params) override;
   bool IsOpen() const override { return open_; }
+  std::string OpenError() const override { return openError_; }
   void Send(std::string_view bytes) override;
   void Flush() override;
   bool DataWaiting() override;
@@ -51,6 +52,8 @@ class StreamLink : public CallerLink {
   // back at close. Called with the descriptors attached.
   virtual bool OpenLine(const LineParams&) { return true; }
   virtual void CloseLine() {}
+  // For OpenLine: why it returns false.
+  void OpenFailed(std::string why) { openError_ = std::move(why); }
   // A carrier signal besides the stream's own end (the DCD line of a serial device).
   virtual bool LineCarrier() { return true; }
   void Attach(int inFd, int outFd);
@@ -73,6 +76,7 @@ class StreamLink : public CallerLink {
   std::string received_;
   size_t readAt_ = 0;
   std::string queued_;
+  std::string openError_;
 };
 
 }  // namespace brim

@@ -35,6 +35,7 @@ class Utf8CallerLink final : public CallerLink {
 
   void Open(const LineParams& params) override;
   bool IsOpen() const override { return inner_->IsOpen(); }
+  std::string OpenError() const override { return inner_->OpenError(); }
   void Send(std::string_view bytes) override;
   void Flush() override { inner_->Flush(); }
   bool DataWaiting() override;

@@ -15,8 +15,8 @@ Key FakeKeyboard::ReadKey() {
 
 void FakeLink::Open(const LineParams& p) {
   params = p;
-  open = true;
   everOpened = true;
+  open = openError.empty();
 }
 
 void FakeLink::Send(std::string_view bytes) {

@@ -38,6 +38,7 @@ class FakeLink final : public CallerLink {
  public:
   void Open(const LineParams& p) override;
   bool IsOpen() const override { return open; }
+  std::string OpenError() const override { return open ? "" : openError; }
   void Send(std::string_view bytes) override;
   void Flush() override;
   bool DataWaiting() override { return !received.empty(); }
@@ -50,6 +51,7 @@ class FakeLink final : public CallerLink {
 
   bool open = false, carrier = true, everOpened = false, closed = false;
   LineParams params;
+  std::string openError;            // not empty: Open fails with this reason
   std::string pending;              // sent, not flushed yet
   std::string sent;                 // everything flushed, in order
   std::vector<std::string> writes;  // one entry per flush that wrote bytes

@@ -42,6 +42,10 @@ TEST(CommandOptions, Transports) {
   EXPECT_TRUE(o.telnet);
   o = ParseCommandOptions({"--listen=[::1]:23"});
   EXPECT_EQ(o.listenAddress, "::1");
+  o = ParseCommandOptions({"--listen=:2323"});  // every address
+  EXPECT_EQ(o.transport, Transport::kListen);
+  EXPECT_EQ(o.listenAddress, "");
+  EXPECT_EQ(o.listenPort, 2323);
   o = ParseCommandOptions({"--node=12"});
   EXPECT_EQ(o.node, 12);
   o = ParseCommandOptions({});
@@ -69,7 +73,6 @@ TEST(CommandOptions, MalformedOptionsAreOneLineErrors) {
       {"--comm=stdio", "--listen=127.0.0.1:23"},
       {"--comm=stdio", "--comm=stdio"},
       {"--listen=2323"},
-      {"--listen=:2323"},
       {"--listen=127.0.0.1:0"},
       {"--listen=127.0.0.1:65536"},
       {"--dropfile="},

@@ -1,6 +1,7 @@
 // The drop file's names, lines and the caller's line settings.
 
 #include "door/session/drop_file.h"
+#include "door/session/drop_file_names.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,32 @@
 namespace brim::test {
 namespace {
 
-TEST(DropFile, TheThirtyThreeNames) {
-  EXPECT_EQ(DropFileCandidate(0), "DORINFO0.DEF");
-  EXPECT_EQ(DropFileCandidate(9), "DORINFO9.DEF");
-  EXPECT_EQ(DropFileCandidate(10), "DORINF10.DEF");
-  EXPECT_EQ(DropFileCandidate(kDropFileNames - 1), "DORINF32.DEF");
+TEST(DropFile, TheNodeANameGives) {
+  struct Case {
+    const char* name;
+    int node;
+  } cases[] = {
+      {"DORINFO1.DEF", 1},  {"dorinfo9.def", 9},  {"DORINFO0.DEF", 10}, {"DORINFOA.DEF", 10},
+      {"DORINFOa.DEF", 10}, {"DORINFOF.DEF", 15}, {"DORINF12.DEF", 12}, {"node4/DORINF32.DEF", 32},
+      {"DOOR32.SYS", 0},    {"DORINFO-.DEF", 0},  {"DORINF1X.DEF", 0},  {"dropfile", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NodeOfDropFileName(c.name), c.node) << c.name;
+  CallerInfo caller;
+  EXPECT_EQ(NodeNumberFor(0, caller), 1);
+  caller.DropNode = 7;
+  EXPECT_EQ(NodeNumberFor(0, caller), 7);
+  EXPECT_EQ(NodeNumberFor(3, caller), 3);
+}
+
+TEST(DropFile, OnlyASpeedLineMakesADorinfo) {
+  std::array<std::string, 13> lines{};
+  EXPECT_EQ(DorinfoProblem(lines), "");  // a short file: a local logon
+  lines[5] = "38400 BAUD,N,8,1";
+  EXPECT_EQ(DorinfoProblem(lines), "");
+  lines[5] = "57600";
+  EXPECT_EQ(DorinfoProblem(lines), "");
+  lines[5] = "Y";  // DOOR.SYS
+  EXPECT_EQ(DorinfoProblem(lines), "line 5 is \"Y\", not a speed line such as 2400 BAUD,N,8,1");
 }
 
 TEST(DropFile, OldNameStaysBesideTheFile) {

@@ -71,7 +71,7 @@ Stage Door::ShowHelpScreen() {
   LocalNote(" Free Conventional Memory:" + MemoryFigure() + " bytes.");
   screen.NewLine();
   DrawLine();
-  KeyPrompt("CONTINUE", "");
+  if (!KeyPrompt("CONTINUE", "")) return Stage::Exit;
   tones();
   LocalNote(" COMMANDS: (Slashes Optional) ");
   screen.SetForeground(8);
@@ -87,7 +87,7 @@ Stage Door::ShowHelpScreen() {
   return Stage::Exit;
 }
 
-void Door::KeyPrompt(std::string_view keys, std::string_view message) {
+bool Door::KeyPrompt(std::string_view keys, std::string_view message) {
   LocalScreen& screen = Screen();
   const int closing = kPromptEnd - static_cast<int>(keys.size());
   screen.Write("Press any of the following keys: ");
@@ -120,16 +120,19 @@ void Door::KeyPrompt(std::string_view keys, std::string_view message) {
       screen.Write(strip.Text());
     }
     if (!platform_.Keys().ReadKey().empty()) break;
+    // No key will come once the terminal or the BBS hung up: the program ends at once.
+    if (platform_.HangupSignalled() || platform_.Keys().Closed()) return false;
     platform_.Wait(platform_.Time().Now().mono + kFrameMs, kWakeKeys);
   }
   screen.MoveTo(screen.Row() - 1, 1);
   screen.NewLine();
-  if (message.empty()) return;
+  if (message.empty()) return true;
   screen.SetColors(26, 0);
   screen.Write(message);
   if (screen.Col() <= kMessageEnd) screen.Write(std::string(kMessageEnd + 1 - screen.Col(), ' '));
   Delay(4);
   screen.SetColors(7, 0);
+  return true;
 }
 
 }  // namespace brim

@@ -1,13 +1,20 @@
-// The drop file: the search under its 33 names, reading and renaming it, and the caller's
-// line settings.
+// The drop file: the folder search, reading it (DORINFO, or DOOR32.SYS taken into the same
+// layout) and renaming a DORINFO, and the caller's line settings.
 
 #include "door/session/drop_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "door/door.h"
+#include "door/session/door32.h"
+#include "door/session/drop_file_names.h"
+#include "platform/diagnostics.h"
 #include "shared/cp437.h"
 #include "shared/files.h"
 #include "shared/text.h"
@@ -17,6 +24,29 @@ namespace brim {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kSearchList =
+    "tried DORINFO0.DEF to DORINFO9.DEF, DORINFOA.DEF to DORINFOZ.DEF, DORINF10.DEF to "
+    "DORINF32.DEF and DOOR32.SYS, each in any case";
+
+std::string Absolute(const fs::path& path) {
+  std::error_code ignored;
+  const fs::path full = fs::absolute(path, ignored);
+  return (full.empty() ? path : full.lexically_normal()).string();
+}
+
+// True when the file is there with something in it. An empty DORINFO is removed, as a probe
+// does; DOOR32.SYS is the BBS's and is left alone. why, when given, says what is wrong.
+bool Usable(const WorkDir& dir, const fs::path& file, std::string* why = nullptr) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    if (why) *why = Absolute(file) + ": " + std::strerror(errno);
+    return false;
+  }
+  if (why) *why = Absolute(file) + ": the file is empty";
+  if (IsDoor32Name(file)) return info.st_size > 0;
+  return ProbeFile(dir, file);
+}
 
 // Each row: the connect speeds above lowest are served at portSpeed, with this detail level.
 struct RateRow {
@@ -49,11 +79,6 @@ std::string Shown(std::string_view path, int room) {
 
 }  // namespace
 
-std::string DropFileCandidate(int k) {
-  const std::string digits = IntegerText(k);
-  return Left("DORINFO", 8 - digits.size()) + digits + ".DEF";
-}
-
 fs::path OldNameBeside(const fs::path& dropFile) {
   std::string extension = dropFile.extension().string();
   bool lower = !extension.empty() &&
@@ -64,14 +89,21 @@ fs::path OldNameBeside(const fs::path& dropFile) {
   return old;
 }
 
-std::array<std::string, 13> ReadDropLines(const fs::path& file) {
+std::array<std::string, 13> ReadDropLines(const fs::path& file, size_t* count) {
   std::array<std::string, 13> lines{};
   size_t index = 1;
   for (std::string& line : ReadLines(file, kDropFileLines, kDropLineBytes)) {
     CleanText(line);
     lines[index++] = std::move(line);
   }
+  if (count) *count = index - 1;
   return lines;
+}
+
+std::string DorinfoProblem(const std::array<std::string, 13>& lines) {
+  const std::string& speed = lines[5];
+  if (speed.empty() || std::isdigit(static_cast<unsigned char>(speed[0]))) return "";
+  return "line 5 is \"" + Left(speed, 20) + "\", not a speed line such as 2400 BAUD,N,8,1";
 }
 
 int PortNumberOf(std::string_view portLine) {
@@ -128,28 +160,36 @@ void DeriveLineSettings(CallerInfo& c, const std::string& detailSwitch) {
   c.SessionMode = "REMOTE";
 }
 
-void Door::FindDropFile() {
+bool Door::FindDropFile() {
   LocalScreen& screen = Screen();
-  const bool keep = settings_.KeepDropFile;
   auto found = [&](const std::string& name) {
     caller_.DropFileName = name;
-    caller_.OldFileName = keep ? std::string() : OldNameBeside(name).string();
+    caller_.OldFileName = settings_.KeepDropFile ? std::string() : OldNameBeside(name).string();
     screen.NewLine();
+    return true;
   };
   if (!options_.dropFilePath.empty()) {
     const std::string& name = options_.dropFilePath;
     LocalSearchNote(Shown(name, kShownPathRoom));
-    if (ProbeFile(options_.dir, options_.dir.Root() / name)) return found(name);
+    std::string why;
+    if (Usable(options_.dir, options_.dir.Root() / name, &why)) return found(name);
+    handOffProblem_ = "no drop file " + why;
   } else {
     LocalSearchNote("DORINFO-.DEF");
     const int row = screen.Row(), col = screen.Col() - 12;
-    for (int k = 0; k < kDropFileNames; ++k) {
-      const std::string name = DropFileCandidate(k);
+    const std::vector<std::string> names = DropFileNamesIn(options_.dir.Root());
+    for (const std::string& candidate : DropFileCandidates()) {
       screen.MoveTo(row, col);
       screen.SetForeground(10);
-      screen.Write(name);
-      if (ProbeFile(options_.dir, options_.dir / name)) return found(name);
+      screen.Write(Left(candidate + "   ", 12));
+      for (const std::string& name : NamesMatching(candidate, names)) {
+        if (!Usable(options_.dir, options_.dir / name)) continue;
+        screen.MoveTo(row, col);
+        screen.Write(name);
+        return found(name);
+      }
     }
+    handOffProblem_ = "no drop file in " + Absolute(options_.dir.Root()) + ": " + kSearchList;
   }
   screen.NewLine();
   caller_.SessionMode = "LOCAL";
@@ -157,17 +197,35 @@ void Door::FindDropFile() {
   screen.Write(std::string(1, cp437::kSquareMark));
   screen.SetForeground(15);
   screen.WriteLine(" NEW DORINFO_.DEF File NOT Found...");
+  return false;
 }
 
-void Door::ReadDropFile() {
+bool Door::ReadDropFile() {
   const fs::path file = options_.dir.Root() / caller_.DropFileName;
   LocalNote(" Reading " + Shown(caller_.DropFileName, kShownPathRoom) + "...");
   Screen().NewLine();
-  caller_.DropLines = ReadDropLines(file);
-  if (!settings_.KeepDropFile) {
-    const fs::path old = options_.dir.Root() / caller_.OldFileName;
-    // The rename replaces an older ".OLD" file in one step.
-    if (old != file) RenameFile(file, old);
+  size_t count = 0;
+  std::array<std::string, 13> lines;
+  try {
+    lines = ReadDropLines(file, &count);
+  } catch (const FileError& error) {
+    handOffProblem_ = error.what();
+    return false;
+  }
+  if (IsDoor32Name(file) || LooksLikeDoor32(lines)) {
+    if (std::string why = Door32Problem(lines, count); !why.empty()) {
+      handOffProblem_ = Absolute(file) + " is no DOOR32.SYS the door can use: " + why;
+      return false;
+    }
+    TakeDoor32(lines);
+  } else {
+    if (std::string why = DorinfoProblem(lines); !why.empty()) {
+      handOffProblem_ = Absolute(file) + " is neither a DORINFO nor a DOOR32.SYS: " + why;
+      return false;
+    }
+    caller_.DropLines = lines;
+    caller_.DropNode = NodeOfDropFileName(file);
+    RenameDropFile();
   }
   TakeCallerLines(caller_);
   LocalField("Full Name", caller_.FullFirstName + " " + caller_.FullLastName);
@@ -176,6 +234,32 @@ void Door::ReadDropFile() {
   LocalField("Access Level", caller_.DropLines[11]);
   LocalField("Mins Left", caller_.DropLines[12]);
   if (caller_.ConnectSpeed == 0) ShowLocalLogonNote();
+  return true;
+}
+
+void Door::TakeDoor32(const std::array<std::string, 13>& lines) {
+  const Door32 file = ReadDoor32(lines);
+  caller_.CommType = static_cast<int>(file.comm);
+  caller_.CommHandle = file.handle;
+  caller_.DropNode = file.node;
+  // The BBS's own file: it is never renamed, whatever /KEEP says.
+  caller_.OldFileName.clear();
+  caller_.DropLines = Door32AsDorinfo(lines, options_.callerLine);
+}
+
+void Door::RenameDropFile() {
+  if (settings_.KeepDropFile) return;
+  const fs::path file = options_.dir.Root() / caller_.DropFileName;
+  const fs::path old = options_.dir.Root() / caller_.OldFileName;
+  // The rename replaces an older ".OLD" file in one step.
+  if (old == file) return;
+  try {
+    RenameFile(file, old);
+  } catch (const FileError& error) {
+    // A folder the BBS's user cannot write: the visit goes on with the file left in place.
+    Diagnose(Severity::kWarning, "node " + std::to_string(NodeNumberFor(options_.node, caller_)) +
+                                     ": " + error.what() + " (the visit goes on)");
+  }
 }
 
 void Door::ShowLocalLogonNote() {

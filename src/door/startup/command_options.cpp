@@ -121,8 +121,9 @@ class OptionReader {
     auto port = colon == std::string::npos
                     ? std::nullopt
                     : DecimalIn(std::string_view(value).substr(colon + 1), 1, 65535);
-    if (address.empty() || !port) {
-      return Fail("--listen takes ADDRESS:PORT, e.g. 127.0.0.1:2323");
+    // ":PORT" (an empty address) listens on every address.
+    if (colon == std::string::npos || value.substr(0, colon) == "[]" || !port) {
+      return Fail("--listen takes ADDRESS:PORT or :PORT, e.g. 127.0.0.1:2323");
     }
     o_.transport = Options::Transport::kListen;
     o_.listenAddress = address;
@@ -178,11 +179,13 @@ std::string UsageText() {
          "  --comm=socket:N        an inherited, connected TCP socket on descriptor N\n"
          "  --comm=DEVICE          a serial device or pty, e.g. /dev/ttyS0 or /dev/ttyUSB0\n"
          "  --listen=ADDRESS:PORT  wait for one telnet connection there, e.g. 127.0.0.1:2323\n"
+         "  --listen=:PORT         the same on every address of this host\n"
          "  --no-telnet            the socket carries a clean byte stream, not telnet\n"
          "  --utf8                 the caller's terminal speaks UTF-8, not the PC character set\n"
          "  --utf8=auto            ask the caller's terminal which of the two it speaks\n"
          "\n"
-         "  --dropfile=PATH        read this drop file instead of searching for DORINFOn.DEF\n"
+         "  --dropfile=PATH        read this drop file (DORINFOn.DEF or DOOR32.SYS) instead of\n"
+         "                         searching the folder for one\n"
          "  --node=N               this door's node number (default: the drop file's, else 1)\n"
          "  --no-sound             no tones\n"
          "  --help                 show this help and exit\n"

@@ -17,7 +17,7 @@ struct CommandOptions {
     kError,    // print "brimquil: " + error on standard error, exit 2, before anything else
   };
   enum class Transport {
-    kDropFile,  // no --comm: LOCAL, or the serial port the drop file names (COMn)
+    kDropFile,  // no --comm: LOCAL, or the line the drop file names (COMn, a DOOR32.SYS socket)
     kStdio,     // --comm=stdio
     kSocket,    // --comm=socket:N, an inherited connected TCP socket
     kDevice,    // --comm=DEVICE, a serial device or a pty
@@ -30,7 +30,7 @@ struct CommandOptions {
   Transport transport = Transport::kDropFile;
   int socketFd = -1;          // kSocket
   std::string device;         // kDevice
-  std::string listenAddress;  // kListen, without the brackets of an IPv6 address
+  std::string listenAddress;  // kListen, without the brackets of an IPv6 address; "": every one
   uint16_t listenPort = 0;    // kListen
   bool telnet = true;         // the telnet protocol on kSocket and kListen; --no-telnet
   bool sound = true;          // --no-sound silences every tone

@@ -1,6 +1,7 @@
 // Start-up, in its fixed order, up to the board.
 
 #include "door/door.h"
+#include "door/session/drop_file.h"
 #include "platform/banner_sweep.h"
 #include "shared/cp437.h"
 #include "shared/product.h"
@@ -39,13 +40,15 @@ Stage Door::Startup() {
   }
   boardShowCount_ = settings_.AnonymousMode ? 8 : 5;
   LoadFilterFile();
-  if (!IsLocal()) FindDropFile();
+  // No drop file is a LOCAL visit, unless a caller waits on the line the command line names.
+  if (!IsLocal() && !FindDropFile() && options_.callerLine) return RefuseVisit(handOffProblem_);
   if (IsLocal()) {
     ShowLocalViewingNote();
   } else {
-    ReadDropFile();
-    if (!IsLocal()) OpenCallerPort();
+    if (!ReadDropFile()) return RefuseVisit(handOffProblem_);
+    if (!IsLocal() && !OpenCallerPort()) return RefuseVisit(handOffProblem_);
   }
+  caller_.NodeNumber = NodeNumberFor(options_.node, caller_);
   StartupCountdown();
   EnterBoardPause();
   return Stage::Board;

@@ -53,7 +53,7 @@ void Door::ShowLocalTitle() {
   }
 }
 
-void Door::OpenCallerPort() {
+bool Door::OpenCallerPort() {
   DeriveLineSettings(caller_, settings_.DetailSwitch);
   LocalNote(" Opening " + caller_.DropLines[4] + " at " + caller_.PortSpeed +
             " Baud (Detail Level:" + caller_.DetailLevel + " of 3)");
@@ -75,7 +75,16 @@ void Door::OpenCallerPort() {
   params.speed = static_cast<int32_t>(ValueOf(caller_.PortSpeed));
   params.handshake = handshake;
   params.fossil = settings_.FossilMode;
-  platform_.Link().Open(params);
+  // A DOOR32.SYS of a telnet caller names the inherited socket; a line the command line
+  // names wins over it.
+  if (caller_.CommType == 2 && !options_.callerLine) params.socketHandle = caller_.CommHandle;
+  CallerLink& link = platform_.Link();
+  link.Open(params);
+  if (!link.IsOpen()) {
+    handOffProblem_ = link.OpenError();
+    if (handOffProblem_.empty()) handOffProblem_ = "the caller's line could not be opened";
+    return false;
+  }
   portOpen_ = true;
   LearnCallerTerminal(platform_, !NoAnsi());
   if (const std::string note = platform_.Link().TerminalNote(); !note.empty()) {
@@ -92,6 +101,7 @@ void Door::OpenCallerPort() {
   term_.RemoteOutput = true;
   SendString(std::string("Loading...") + kLineEnd);
   if (!NoAnsi()) SendRemoteTitle();
+  return true;
 }
 
 void Door::SendRemoteTitle() {
