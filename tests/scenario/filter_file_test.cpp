@@ -35,7 +35,7 @@ TEST(FilterFile, WordsAreListedInTwoColumnsAndCatchPosts) {
   EXPECT_EQ(line.substr(41, 19), "  2 - [BUY # SALEI]");
   // The third word's row is ended before the next note.
   EXPECT_EQ(RowOf(shot, "  3 - [ W ]"), row + 1);
-  EXPECT_EQ(RowOf(shot, "Searching for... DORINF"), row + 2);
+  EXPECT_EQ(RowOf(shot, "Searching for... DOOR32.SYS"), row + 2);
   EXPECT_EQ(s.door->Board().EndState, "ABORTED");
   EXPECT_NE(s.Read(kMessageFileName).find("DATA WORD"), std::string::npos);
 }

@@ -61,6 +61,27 @@ TEST(HelpScreen, FirstPromptAndTheSwitchList) {
   }
 }
 
+// A help screen whose terminal closed, or whose BBS hung up, is not left waiting for a key.
+TEST(HelpScreen, AHangUpOrAClosedTerminalEndsItAtOnce) {
+  for (const std::string prompt : {"CONTINUE", "EXIT"}) {
+    for (bool signal : {true, false}) {
+      DoorScenario v;
+      MonoMs gone = -1;
+      v.platform.Watch("] to CONTINUE", [&](FakePlatform& p) {
+        if (prompt == "EXIT") p.KeyAt(p.Now() + 100, "x");
+      });
+      v.platform.Watch("] to " + prompt, [&](FakePlatform& p) {
+        gone = p.Now() + 500;
+        p.CallAt(gone,
+                 [signal](FakePlatform& q) { (signal ? q.signalled : q.keyboard.closed) = true; });
+      });
+      EXPECT_EQ(v.Run("/?"), 0) << prompt << signal;
+      EXPECT_LT(v.platform.Now() - gone, 200) << prompt << signal;
+      EXPECT_FALSE(v.platform.ScreenShows("Exiting...")) << prompt << signal;
+    }
+  }
+}
+
 TEST(HelpScreen, TheQuickLineFromTheConfigurationComesFirst) {
   HelpVisit v;
   v.Write("BRIMQUIL.CFG", "CL:/Q\r\n");

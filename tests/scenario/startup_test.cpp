@@ -117,7 +117,7 @@ TEST(StartupDropFile, NoDropFileMeansLocalAndNothingIsLeftBehind) {
   Visit v;
   EXPECT_EQ(v.Run(), 0);
   EXPECT_TRUE(v.Files().empty());
-  const int row = RowShowing(v.atCountdown, "Searching for... DORINF32.DEF");
+  const int row = RowShowing(v.atCountdown, "Searching for... DOOR32.SYS   ");
   ASSERT_GT(row, 0) << v.platform.ScreenText();
   EXPECT_EQ(RowShowing(v.atCountdown, " NEW DORINFO_.DEF File NOT Found..."), row + 1);
   EXPECT_EQ(v.atCountdown.At(row + 1, 1).fg, 28);

@@ -31,7 +31,9 @@ class FakeKeyboard final : public Keyboard {
  public:
   bool KeyWaiting() override { return !keys.empty(); }
   Key ReadKey() override;
+  bool Closed() const override { return closed; }
   std::deque<Key> keys;
+  bool closed = false;  // the terminal hung up
 };
 
 class FakeLink final : public CallerLink {

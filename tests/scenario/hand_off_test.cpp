@@ -1,0 +1,207 @@
+// The hand-off from the BBS: the drop file's names and layouts, and the visits that cannot be
+// served, which end at once with the reason for the sysop and a notice for the caller.
+
+#include <gtest/gtest.h>
+
+#include "platform/diagnostics.h"
+#include "support/scenario.h"
+
+namespace brim::test {
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines, const char* end = "\r\n") {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + end;
+  return bytes;
+}
+
+const std::string kDorinfo = Lines({"THE BBS", "SYS", "OP", "COM1", "2400 BAUD,N,8,1", "0", "JOHN",
+                                    "SMITH", "SPRINGFIELD", "1", "100", "30"});
+const std::string kDoor32 =
+    Lines({"2", "5", "38400", "Synchronet", "12", "Ann Lee", "annie", "50", "45", "1", "7"});
+const std::string kNotSetUp = "This door is not set up yet. Please tell the sysop.\r\n";
+
+// The diagnostics' lines, for the length of a test.
+struct Diagnosed {
+  Diagnosed() {
+    SetDiagnosticSinkForTests([this](Severity severity, const std::string& line) {
+      lines.push_back({severity, line});
+    });
+  }
+  ~Diagnosed() { SetDiagnosticSinkForTests({}); }
+  std::vector<std::pair<Severity, std::string>> lines;
+};
+
+// A door run to the board's question, which it answers N.
+struct HandOff : DoorScenario {
+  explicit HandOff(bool callerLine = false, std::string dropFile = "", int node = 0) {
+    platform.Watch("Post a AutoMessage", [](FakePlatform& p) { p.keyboard.keys.push_back("N"); });
+    door = std::make_unique<Door>(
+        platform, DoorOptions{"/Q", WorkDir(dir.Path()), std::move(dropFile), node, callerLine});
+  }
+  Diagnosed diagnosed;
+};
+
+TEST(DropFileSearch, EachNameIsFoundWhateverItsCaseAndInItsOrder) {
+  struct Case {
+    std::vector<const char*> files;
+    const char* found;
+    int node;
+  } cases[] = {
+      {{"dorinfo1.def"}, "dorinfo1.def", 1},
+      {{"DORINFO1.def"}, "DORINFO1.def", 1},
+      {{"DORINFO0.DEF"}, "DORINFO0.DEF", 10},
+      {{"DORINFOA.DEF"}, "DORINFOA.DEF", 10},
+      {{"DORINFOa.DEF"}, "DORINFOa.DEF", 10},
+      {{"dorinfoz.def"}, "dorinfoz.def", 35},
+      {{"DORINF12.DEF"}, "DORINF12.DEF", 12},
+      {{"door32.sys"}, "door32.sys", 7},
+      {{"DOOR32.SYS", "DORINF32.DEF"}, "DORINF32.DEF", 32},
+      {{"DORINF10.DEF", "DORINFOZ.DEF"}, "DORINFOZ.DEF", 35},
+      {{"DORINFOA.DEF", "DORINFO9.DEF"}, "DORINFO9.DEF", 9},
+      {{"dorinfo2.def", "DORINFO2.DEF"}, "DORINFO2.DEF", 2},
+      {{"DORINFO3.DEF", "DORINFO0.DEF"}, "DORINFO0.DEF", 10},
+  };
+  for (const Case& c : cases) {
+    HandOff v;
+    for (const char* name : c.files) {
+      v.Write(name, std::string_view(name).starts_with("DOOR") ||
+                            std::string_view(name).starts_with("door")
+                        ? kDoor32
+                        : kDorinfo);
+    }
+    EXPECT_EQ(v.Run(), 0) << c.found;
+    EXPECT_EQ(v.door->Caller().DropFileName, c.found);
+    EXPECT_EQ(v.door->Caller().NodeNumber, c.node) << c.found;
+    EXPECT_EQ(v.door->Caller().SessionMode, "REMOTE") << c.found;
+  }
+}
+
+TEST(DropFileSearch, ALowerCaseNameIsRenamedInLowerCase) {
+  HandOff v;
+  v.Write("dorinfo4.def", kDorinfo);
+  EXPECT_EQ(v.Run(), 0);
+  EXPECT_EQ(v.Files(), (std::vector<std::string>{"dorinfo4.old"}));
+}
+
+TEST(Door32Visit, ATelnetCallerIsServedOnTheSocketTheFileNamesAndTheFileIsLeftAlone) {
+  HandOff v;
+  v.Write("door32.sys", kDoor32);
+  EXPECT_EQ(v.Run(), 0);
+  EXPECT_EQ(v.Files(), (std::vector<std::string>{"door32.sys"}));  // no /KEEP needed
+  EXPECT_EQ(v.Read("door32.sys"), kDoor32);
+  EXPECT_EQ(v.platform.link.params.socketHandle, 5);
+  const CallerInfo& caller = v.door->Caller();
+  EXPECT_EQ(caller.FirstName, "Ann");
+  EXPECT_EQ(caller.LastName, "Lee");
+  EXPECT_EQ(caller.AccessLevel, "50");
+  EXPECT_EQ(caller.MinutesLeft, "45");
+  EXPECT_EQ(caller.NodeNumber, 7);
+  EXPECT_NE(v.CallerBytes().find("Post a AutoMessage"), std::string::npos);
+  EXPECT_TRUE(v.diagnosed.lines.empty());
+}
+
+TEST(Door32Visit, TheCommandLinesLineAndNodeWinOverTheFile) {
+  HandOff v(true, "", 4);
+  v.Write("DOOR32.SYS", Lines({"0", "0", "0", "BBS", "1", "Sysop", "", "255", "60", "1", "2"}));
+  EXPECT_EQ(v.Run(), 0);
+  EXPECT_EQ(v.door->Caller().SessionMode, "REMOTE");  // comm type 0, but a line is named
+  EXPECT_EQ(v.platform.link.params.socketHandle, -1);
+  EXPECT_EQ(v.door->Caller().NodeNumber, 4);
+  EXPECT_TRUE(v.Exists("DOOR32.SYS"));
+}
+
+TEST(Door32Visit, CommTypeZeroIsALocalVisit) {
+  HandOff v;
+  v.Write("DOOR32.SYS", Lines({"0", "0", "0", "BBS", "1", "Sysop", "", "255", "60", "1"}));
+  EXPECT_EQ(v.Run(), 0);
+  EXPECT_EQ(v.door->Caller().SessionMode, "LOCAL");
+  EXPECT_FALSE(v.platform.link.everOpened);
+  EXPECT_EQ(v.door->Caller().NodeNumber, 1);  // no node line
+}
+
+TEST(RefusedVisit, NoDropFileForALineTheCommandLineNamesIsNoticeCloseAndExitCode2) {
+  HandOff v(true);
+  EXPECT_EQ(v.Run(), 2);
+  EXPECT_EQ(v.CallerBytes(), kNotSetUp);
+  EXPECT_TRUE(v.platform.link.closed);
+  EXPECT_LT(v.platform.Now(), 2000);  // at once: no countdown, no board, no exit wait
+  ASSERT_EQ(v.diagnosed.lines.size(), 1u);
+  EXPECT_EQ(v.diagnosed.lines[0].first, Severity::kError);
+  const std::string& line = v.diagnosed.lines[0].second;
+  EXPECT_TRUE(line.starts_with("node 1: no drop file in " + v.dir.Path().string() + ": tried "))
+      << line;
+  for (const char* name : {"DORINFO0.DEF", "DORINFO9.DEF", "DORINFOA.DEF", "DORINFOZ.DEF",
+                           "DORINF10.DEF", "DORINF32.DEF", "DOOR32.SYS", "in any case"}) {
+    EXPECT_NE(line.find(name), std::string::npos) << name;
+  }
+  EXPECT_TRUE(v.Files().empty());
+}
+
+TEST(RefusedVisit, WithoutALineNoDropFileIsStillALocalVisit) {
+  HandOff v;
+  EXPECT_EQ(v.Run(), 0);
+  EXPECT_EQ(v.door->Caller().SessionMode, "LOCAL");
+  EXPECT_TRUE(v.diagnosed.lines.empty());
+}
+
+TEST(RefusedVisit, ADropFileTheDoorCannotUseIsNamedWithWhatIsWrong) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool callerLine;
+    const char* says;
+  } cases[] = {
+      {"DOOR.SYS", Lines({"COM1:", "38400", "8", "1", "Y", "Y", "Y", "Y", "Town"}), true,
+       "DOOR.SYS is neither a DORINFO nor a DOOR32.SYS: line 5 is \"Y\", not a speed line"},
+      {"door32.sys", Lines({"2", "5", "38400", "BBS"}), false,
+       "door32.sys is no DOOR32.SYS the door can use: it has 4 of the 11 lines"},
+      {"door32.sys", Lines({"THE BBS", "SYS", "OP", "COM1", "2400 BAUD,N,8,1"}), true,
+       "door32.sys is no DOOR32.SYS the door can use: line 1 is \"THE BBS\", not a comm type"},
+      {"missing.def", "", true, "no drop file "},
+  };
+  for (const Case& c : cases) {
+    HandOff v(c.callerLine, c.name);
+    if (!c.bytes.empty()) v.Write(c.name, c.bytes);
+    EXPECT_EQ(v.Run(), 2) << c.name;
+    ASSERT_EQ(v.diagnosed.lines.size(), 1u) << c.name;
+    const std::string& line = v.diagnosed.lines[0].second;
+    EXPECT_NE(line.find(c.says), std::string::npos) << line;
+    EXPECT_NE(line.find(v.dir.Path().string() + "/" + c.name), std::string::npos) << line;
+    EXPECT_EQ(v.CallerBytes(), c.callerLine ? kNotSetUp : "") << c.name;
+    if (!c.bytes.empty()) {
+      EXPECT_EQ(v.Read(c.name), c.bytes) << c.name;  // nothing renamed
+    }
+  }
+}
+
+TEST(RefusedVisit, ALineThatCannotBeOpenedEndsTheVisitWithItsReason) {
+  HandOff v;
+  v.Write("DORINFO1.DEF", kDorinfo);
+  v.platform.link.openError = "cannot open the serial device /dev/ttyS0: No such file or directory";
+  EXPECT_EQ(v.Run(), 2);
+  ASSERT_EQ(v.diagnosed.lines.size(), 1u);
+  EXPECT_EQ(v.diagnosed.lines[0].second,
+            "node 1: cannot open the serial device /dev/ttyS0: No such file or directory");
+  EXPECT_LT(v.platform.Now(), 2000);
+}
+
+// A folder the BBS's user cannot write: the rename fails (here the ".OLD" name is taken by a
+// folder that is not empty, which fails for root too), and the visit goes on.
+TEST(RefusedVisit, ARenameThatFailsIsAWarningAndTheVisitGoesOn) {
+  HandOff v;
+  v.Write("DORINFO1.DEF", kDorinfo);
+  std::filesystem::create_directory(v.dir.Path() / "DORINFO1.OLD");
+  v.Write("DORINFO1.OLD/keep", "x");
+  EXPECT_EQ(v.Run(), 0);
+  EXPECT_NE(v.CallerBytes().find("Post a AutoMessage"), std::string::npos);
+  EXPECT_EQ(v.Read("DORINFO1.DEF"), kDorinfo);
+  ASSERT_EQ(v.diagnosed.lines.size(), 1u);
+  EXPECT_EQ(v.diagnosed.lines[0].first, Severity::kWarning);
+  const std::string& line = v.diagnosed.lines[0].second;
+  EXPECT_TRUE(line.starts_with("node 1: cannot rename ")) << line;
+  EXPECT_TRUE(line.ends_with("(the visit goes on)")) << line;
+}
+
+}  // namespace
+}  // namespace brim::test
