@@ -5,6 +5,7 @@
 #include <syslog.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace brim {
 
@@ -13,6 +14,15 @@ namespace {
 std::string ident = "brim";
 bool standardErrorIsCaller = false;
 DiagnosticSink testSink;
+bool holding = false;
+std::vector<std::string> held;
+// Lines kept back at most while held; a flood of failures keeps its first lines.
+constexpr size_t kMostHeld = 32;
+
+void WriteStandardError(const std::string& line) {
+  std::fprintf(stderr, "%s: %s\n", ident.c_str(), line.c_str());
+  std::fflush(stderr);
+}
 
 int Priority(Severity severity) {
   switch (severity) {
@@ -52,11 +62,20 @@ void Diagnose(Severity severity, std::string_view line) {
     testSink(severity, shown);
     return;
   }
+  // A notice goes to syslog only; a failure also to standard error, held back while the
+  // console owns its terminal.
   if (!standardErrorIsCaller && severity != Severity::kNotice) {
-    std::fprintf(stderr, "%s: %s\n", ident.c_str(), shown.c_str());
-    std::fflush(stderr);
+    if (!holding) WriteStandardError(shown);
+    if (holding && held.size() < kMostHeld) held.push_back(shown);
   }
   syslog(Priority(severity), "%s", shown.c_str());
+}
+
+void HoldStandardError(bool hold) {
+  holding = hold;
+  if (hold) return;
+  for (const std::string& line : held) WriteStandardError(line);
+  held.clear();
 }
 
 void SetDiagnosticSinkForTests(DiagnosticSink sink) {

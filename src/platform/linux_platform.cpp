@@ -14,6 +14,7 @@
 
 #include "platform/console_keyboard.h"
 #include "platform/console_view.h"
+#include "platform/diagnostics.h"
 #include "platform/free_memory.h"
 #include "platform/queued_sound.h"
 #include "platform/signal_pipe.h"
@@ -80,7 +81,10 @@ class LinuxPlatformImpl final : public LinuxPlatform {
         keyboard_(view_->InputFd(), clock_),
         toneDevice_(MakeToneDevice(options.sound, *view_)),
         sound_(clock_, toneDevice_.get()),
-        link_(std::make_unique<NoLink>()) {}
+        link_(std::make_unique<NoLink>()) {
+    // A line written to the terminal the console draws on would be wiped by the next frame.
+    if (!view_->Headless() && isatty(STDERR_FILENO)) HoldStandardError(true);
+  }
 
   ~LinuxPlatformImpl() override {
     try {
@@ -93,6 +97,7 @@ class LinuxPlatformImpl final : public LinuxPlatform {
     }
     sound_.Stop();
     view_->Close();
+    HoldStandardError(false);
   }
 
   LocalScreen& Screen() override { return screen_; }

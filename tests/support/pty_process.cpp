@@ -25,7 +25,7 @@ long long NowMs() {
 }  // namespace
 
 PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::filesystem::path& dir,
-                       int rows, int cols, const std::vector<std::string>& env) {
+                       int rows, int cols, const std::vector<std::string>& env, int fd3) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
@@ -43,6 +43,10 @@ PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::filesyst
     dup2(slave_, STDIN_FILENO);
     dup2(slave_, STDOUT_FILENO);
     dup2(slave_, STDERR_FILENO);
+    if (fd3 >= 0) {
+      dup2(fd3, 3);
+      fcntl(3, F_SETFD, 0);
+    }
     if (chdir(dir.c_str()) != 0) _exit(126);
     // The size comes from the terminal, as in a window, not from the test runner's shell.
     unsetenv("LINES");

@@ -19,9 +19,10 @@ namespace brim::test {
 class PtyProcess {
  public:
   // Starts argv[0] (a path) in dir on a terminal of rows x cols, with env added to the
-  // environment ("TERM=xterm-256color").
+  // environment ("TERM=xterm-256color"). fd3, when given, is handed down as descriptor 3, as a
+  // BBS hands a door the caller's socket.
   PtyProcess(const std::vector<std::string>& argv, const std::filesystem::path& dir, int rows,
-             int cols, const std::vector<std::string>& env);
+             int cols, const std::vector<std::string>& env, int fd3 = -1);
   // A program still running is killed.
   ~PtyProcess();
   PtyProcess(const PtyProcess&) = delete;

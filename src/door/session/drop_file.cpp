@@ -31,8 +31,11 @@ constexpr const char* kSearchList =
 
 std::string Absolute(const fs::path& path) {
   std::error_code ignored;
-  const fs::path full = fs::absolute(path, ignored);
-  return (full.empty() ? path : full.lexically_normal()).string();
+  fs::path full = fs::absolute(path, ignored).lexically_normal();
+  if (full.empty()) return path.string();
+  // "/bbs/door/." reads "/bbs/door/" once normal: the folder is named without its slash.
+  if (!full.has_filename() && full.has_relative_path()) full = full.parent_path();
+  return full.string();
 }
 
 // True when the file is there with something in it. An empty DORINFO is removed, as a probe

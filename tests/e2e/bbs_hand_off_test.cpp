@@ -1,0 +1,151 @@
+// The real door as a BBS spawns it for a socket door: the caller's connection inherited as
+// descriptor 3, DOOR32.SYS or no drop file at all. The test holds the caller's end as a telnet
+// client and the sysop's terminal as a pty.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "support/ansi_terminal.h"
+#include "support/pty_process.h"
+#include "support/scenario.h"
+#include "support/telnet_client.h"
+
+namespace brim::test {
+namespace {
+
+const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
+const std::string kQuestion = " Post a AutoMessage (Y/[N]) _";
+
+long long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+// A caller's connection as the BBS holds it: the test's telnet client at one end, the BBS's
+// socket, which it hands to the door, at the other.
+struct BbsConnection {
+  BbsConnection() : listener(Listen(port)), client(port) {
+    bbsSide = accept(listener, nullptr, nullptr);
+  }
+  ~BbsConnection() {
+    if (bbsSide >= 0) close(bbsSide);
+    close(listener);
+  }
+  static int Listen(uint16_t& port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(fd, 1);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+  }
+  // The BBS's copy is closed once the door has its own, so the door's end is the last one.
+  void HandedOver() {
+    close(bbsSide);
+    bbsSide = -1;
+  }
+  uint16_t port = 0;
+  int listener;
+  TelnetClient client;
+  int bbsSide = -1;
+};
+
+// The door spawned in a folder of its own, with the files given, the connection on descriptor
+// 3 and the sysop's terminal on a pty of cols columns.
+struct SpawnedDoor {
+  using Files = std::vector<std::pair<std::string, std::string>>;
+  SpawnedDoor(std::vector<std::string> args, const Files& files, int cols = 80)
+      : console(AnsiTerminal::Flavor::kXterm, 25, cols), caller(AnsiTerminal::Flavor::kAnsiBbs) {
+    WriteBytes(dir.Path() / "BRIMQUIL.DAT", StoreLine("Sysop", "Welcome to the board", ThisYear()));
+    for (const auto& [name, bytes] : files) WriteBytes(dir.Path() / name, bytes);
+    args.insert(args.begin(), kDoor);
+    args.push_back("/Q");
+    process.emplace(args, dir.Path(), 25, cols, std::vector<std::string>{"TERM=xterm-256color"},
+                    line.bbsSide);
+    line.HandedOver();
+  }
+  static int ThisYear() {
+    time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    return local.tm_year + 1900;
+  }
+  bool Until(const std::function<bool()>& done, int limitMs = 8000) {
+    for (const long long end = NowMs() + limitMs; NowMs() < end;) {
+      line.client.Pump(caller, 20);
+      process->Pump(console, 5);
+      if (done()) return true;
+    }
+    return false;
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir dir;
+  BbsConnection line;
+  AnsiTerminal console, caller;
+  std::optional<PtyProcess> process;
+};
+
+const std::string kDoor32 =
+    "2\r\n3\r\n38400\r\nTest BBS\r\n12\r\nAnn Lee\r\nannie\r\n50\r\n45\r\n1\r\n2\r\n";
+
+// No --comm: the drop file says where the caller is.
+TEST(SocketDoor, ADoor32SysWithCommType2ServesTheCallerOnDescriptor3) {
+  SpawnedDoor door({}, {{"door32.sys", kDoor32}});
+  ASSERT_TRUE(door.line.client.Connected());
+  ASSERT_TRUE(door.Until([&] { return door.caller.Shows(kQuestion); })) << door.caller.ScreenText();
+  EXPECT_TRUE(door.caller.Shows("Welcome to the board"));
+  // The sysop's status bar names the caller from the file.
+  ASSERT_TRUE(door.Until([&] { return door.console.Shows("User: Ann Lee"); }))
+      << door.console.ScreenText();
+  door.line.client.Send("N");
+  ASSERT_TRUE(door.Until([&] { return door.caller.Shows("Aborted."); }))
+      << door.caller.ScreenText();
+  EXPECT_EQ(door.process->WaitExit(door.console), 0);
+  EXPECT_TRUE(door.Until([&] { return door.line.client.ServerClosed(); }, 2000));
+  EXPECT_EQ(door.Names(), (std::vector<std::string>{"BRIMQUIL.DAT", "door32.sys"}));
+  EXPECT_EQ(ReadBytes(door.dir.Path() / "door32.sys"), kDoor32);
+}
+
+// The most common set-up mistake: the socket door is started where no drop file is.
+TEST(SocketDoor, NoDropFileIsANoticeAndTheCloseAndExitCode2AtOnce) {
+  const long long start = NowMs();
+  SpawnedDoor door({"--comm=socket:3"}, {}, 250);
+  ASSERT_TRUE(door.line.client.Connected());
+  const std::optional<int> code = door.process->WaitExit(door.console, 2000);
+  EXPECT_EQ(code, 2);
+  EXPECT_LT(NowMs() - start, 2000);
+  ASSERT_TRUE(door.Until([&] { return door.line.client.ServerClosed(); }, 1000));
+  EXPECT_TRUE(door.caller.Shows("This door is not set up yet. Please tell the sysop."))
+      << door.caller.ScreenText();
+  // Standard error names every file tried, after the console gave the terminal back.
+  const std::string tried = "brimquil: node 1: no drop file in " + door.dir.Path().string() +
+                            ": tried DORINFO0.DEF to DORINFO9.DEF, DORINFOA.DEF to DORINFOZ.DEF, "
+                            "DORINF10.DEF to DORINF32.DEF and DOOR32.SYS, each in any case";
+  EXPECT_TRUE(door.console.Shows(tried)) << door.console.ScreenText();
+  EXPECT_EQ(door.Names(), (std::vector<std::string>{"BRIMQUIL.DAT"}));
+}
+
+}  // namespace
+}  // namespace brim::test
