@@ -147,5 +147,17 @@ TEST(SocketDoor, NoDropFileIsANoticeAndTheCloseAndExitCode2AtOnce) {
   EXPECT_EQ(door.Names(), (std::vector<std::string>{"BRIMQUIL.DAT"}));
 }
 
+// A BBS that runs the door in a pty gives it the caller's terminal on standard error too: the
+// caller gets the notice, and the sysop's line goes to syslog only, not onto the caller's screen.
+TEST(StdioDoor, NoDropFileIsTheNoticeOnlyOnTheCallersTerminal) {
+  TempDir dir;
+  AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
+  PtyProcess door({kDoor, "--comm=stdio", "/Q"}, dir.Path(), 25, 80, {"TERM=ansi"});
+  EXPECT_EQ(door.WaitExit(caller, 2000), 2);
+  EXPECT_TRUE(caller.Shows("This door is not set up yet. Please tell the sysop."))
+      << caller.ScreenText();
+  EXPECT_FALSE(caller.Shows("brimquil:")) << caller.ScreenText();
+}
+
 }  // namespace
 }  // namespace brim::test

@@ -2,8 +2,19 @@
 
 #include "platform/diagnostics.h"
 
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <syslog.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace brim {
@@ -16,6 +27,46 @@ TEST(Diagnostics, ALineFromOutsideStaysOneLine) {
   SetDiagnosticSinkForTests({});
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines[0], "cannot read ./DOR?INFO1.DEF?[2J: No such file");
+}
+
+// The child's ends: what it found in syslog, or why it could not look.
+enum ChildEnd { kSeen = 0, kNotSeen = 1, kNoNamespace = 77 };
+
+// In a private mount namespace, a fresh /dev holds a datagram socket of the test's as /dev/log,
+// so the line the door sends syslog is caught without a syslog daemon and nothing leaks out.
+int DiagnoseIntoPrivateSyslog(const char* line) {
+  if (unshare(CLONE_NEWNS) != 0) return kNoNamespace;
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kNoNamespace;
+  if (mount("none", "/dev", "tmpfs", 0, nullptr) != 0) return kNoNamespace;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, "/dev/log");
+  int log = socket(AF_UNIX, SOCK_DGRAM, 0);
+  if (bind(log, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return kNoNamespace;
+  closelog();  // a connection the test runner made before the fork goes to the real one
+  OpenDiagnostics("brimquil");
+  SetStandardErrorIsCaller(true);  // only syslog here
+  Diagnose(Severity::kError, line);
+  pollfd ready{log, POLLIN, 0};
+  char got[512] = {};
+  if (poll(&ready, 1, 2000) <= 0 || recv(log, got, sizeof got - 1, 0) <= 0) return kNotSeen;
+  const std::string message = got;
+  // <11> is LOG_USER | LOG_ERR; the ident comes with the process id.
+  const bool seen = message.starts_with("<11>") && message.find("brimquil[") != std::string::npos &&
+                    message.ends_with(line);
+  return seen ? kSeen : kNotSeen;
+}
+
+TEST(Diagnostics, TheLineReachesSyslogAsAUserError) {
+  const char* line = "node 1: no drop file in /bbs/door: tried DORINFO0.DEF";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(DiagnoseIntoPrivateSyslog(line));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(WEXITSTATUS(status), kSeen);
 }
 
 }  // namespace
