@@ -2,8 +2,11 @@
 // descriptor 3, DOOR32.SYS or no drop file at all. The test holds the caller's end as a telnet
 // client and the sysop's terminal as a pty.
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -145,6 +148,110 @@ TEST(SocketDoor, NoDropFileIsANoticeAndTheCloseAndExitCode2AtOnce) {
                             "DORINF10.DEF to DORINF32.DEF and DOOR32.SYS, each in any case";
   EXPECT_TRUE(door.console.Shows(tried)) << door.console.ScreenText();
   EXPECT_EQ(door.Names(), (std::vector<std::string>{"BRIMQUIL.DAT"}));
+}
+
+// Runs argv in dir as inetd runs a server: the connection on descriptors 0, 1 and 2, no
+// terminal. Returns the child's pid.
+pid_t SpawnLikeInetd(const std::vector<std::string>& argv, const std::filesystem::path& dir,
+                     int connection) {
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  setsid();
+  for (int fd = 0; fd <= 2; ++fd) dup2(connection, fd);
+  if (chdir(dir.c_str()) != 0) _exit(126);
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  _exit(127);
+}
+
+// The exit code, or -1 when the child is still running at the limit (it is killed then).
+int WaitChild(pid_t pid, const std::function<void()>& pump, int limitMs) {
+  for (const long long end = NowMs() + limitMs; NowMs() < end;) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pump();
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+const std::string kGuest =
+    "MY BBS\r\nSYS\r\nOP\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nGUEST\r\nCALLER\r\n"
+    "TOWN\r\n1\r\n10\r\n30\r\n";
+
+// The inetd recipe: the guest drop file kept for the next caller, and a set-up mistake that
+// tells the caller and keeps the door's failure line off the caller's socket (standard error).
+TEST(InetdDoor, ServesACallerOnDescriptor0AndSaysNothingOfItsOwnOnTheSocket) {
+  for (bool dropFile : {true, false}) {
+    TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "guest");
+    if (dropFile) WriteBytes(dir.Path() / "guest/DORINFO1.DEF", kGuest);
+    BbsConnection line;
+    AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
+    const pid_t door =
+        SpawnLikeInetd({kDoor, "--comm=socket:0", "--dropfile=guest/DORINFO1.DEF", "/KEEP", "/Q"},
+                       dir.Path(), line.bbsSide);
+    line.HandedOver();
+    bool answered = false;
+    const int code = WaitChild(
+        door,
+        [&] {
+          line.client.Pump(caller, 20);
+          if (!answered && caller.Shows(kQuestion)) {
+            line.client.Send("N");
+            answered = true;
+          }
+        },
+        8000);
+    line.client.Pump(caller, 100);
+    EXPECT_EQ(code, dropFile ? 0 : 2) << caller.ScreenText();
+    EXPECT_EQ(answered, dropFile) << caller.ScreenText();
+    EXPECT_EQ(caller.Shows("This door is not set up yet."), !dropFile) << caller.ScreenText();
+    EXPECT_EQ(line.client.Transcript().find("brimquil:"), std::string::npos)
+        << line.client.Transcript();
+    if (dropFile) {
+      EXPECT_EQ(ReadBytes(dir.Path() / "guest/DORINFO1.DEF"), kGuest);
+    }
+  }
+}
+
+// The systemd recipe, with systemd's own socket activation: one door per connection, the
+// connection on descriptor 3.
+TEST(SystemdDoor, SocketActivationWithAcceptServesEachConnection) {
+  const char* activate = "/usr/bin/systemd-socket-activate";
+  if (access(activate, X_OK) != 0) GTEST_SKIP() << "no systemd-socket-activate here";
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path() / "guest");
+  WriteBytes(dir.Path() / "guest/DORINFO1.DEF", kGuest);
+  const uint16_t port = FreeLoopbackPort();
+  pid_t listener = fork();
+  if (listener == 0) {
+    if (chdir(dir.Path().c_str()) != 0) _exit(126);
+    // Its notes on each connection would fill the test's output.
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, STDERR_FILENO);
+    const std::string address = "127.0.0.1:" + std::to_string(port);
+    execl(activate, activate, "-l", address.c_str(), "-a", kDoor.c_str(), "--comm=socket:3",
+          "--dropfile=guest/DORINFO1.DEF", "/KEEP", "/Q", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  for (int call = 0; call < 2; ++call) {
+    TelnetClient client(port);
+    ASSERT_TRUE(client.Connected());
+    AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
+    const long long end = NowMs() + 8000;
+    while (!caller.Shows(kQuestion) && NowMs() < end) client.Pump(caller, 20);
+    ASSERT_TRUE(caller.Shows(kQuestion)) << caller.ScreenText();
+    client.Send("N");
+    while (!client.ServerClosed() && NowMs() < end) client.Pump(caller, 20);
+    EXPECT_TRUE(client.ServerClosed()) << call;
+    EXPECT_TRUE(caller.Shows("Aborted.")) << caller.ScreenText();
+  }
+  kill(listener, SIGTERM);
+  waitpid(listener, nullptr, 0);
 }
 
 // A BBS that runs the door in a pty gives it the caller's terminal on standard error too: the
