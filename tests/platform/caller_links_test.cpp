@@ -1,7 +1,9 @@
 // The caller's line over real descriptors: a socket pair stands in for the TCP connection and
 // a pty for the serial line.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -10,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/device_link.h"
+#include "platform/drop_file_link.h"
 #include "platform/socket_link.h"
 #include "platform/stream_link.h"
 #include "platform/terminal_restore.h"
@@ -339,19 +344,90 @@ TEST(DeviceLink, APtyHangingUpIsALostCarrier) {
   EXPECT_FALSE(link->CarrierPresent());
 }
 
-TEST(DeviceLink, ADeviceThatCannotBeOpenedIsAQuietLine) {
-  for (const char* path : {"/nonexistent/ttyS9", ""}) {
+TEST(DeviceLink, ADeviceThatCannotBeOpenedIsAQuietLineThatSaysWhy) {
+  struct Case {
+    const char* path;
+    const char* why;
+  } cases[] = {
+      {"/nonexistent/ttyS9",
+       "cannot open the serial device /nonexistent/ttyS9: No such file or directory"},
+      {"", "the drop file names no serial port (COM0); give the caller's line with --comm"},
+  };
+  for (const auto& [path, why] : cases) {
     auto link = MakeDeviceLink(path);
     LineParams params = Params(2400, 0, 8, 1, 0);
     params.port = 0;  // for "": no port, so no device
     link->Open(params);
     EXPECT_FALSE(link->IsOpen()) << path;
+    EXPECT_EQ(link->OpenError(), why);
     EXPECT_FALSE(link->DataWaiting());
     EXPECT_TRUE(link->CarrierPresent());
     link->Send("x");
     link->Flush();
     link->Close();
   }
+}
+
+// Without --comm the line is the one the drop file names: a DOOR32.SYS socket, else COMn.
+TEST(DropFileLink, TheSocketADoor32SysNamesIsTheLine) {
+  SocketPair pair;
+  auto link = MakeDropFileLink(false);
+  LineParams params = Params(38400, 0, 8, 1, 0);
+  params.socketHandle = pair.door();
+  link->Open(params);
+  ASSERT_TRUE(link->IsOpen());
+  WriteAll(pair.client(), "Y");
+  EXPECT_EQ(Drain(*link), "Y");
+  link->Send("Saved.");
+  link->Flush();
+  EXPECT_EQ(ReadFor(pair.client()), "Saved.");
+  link->Close();
+
+  auto bad = MakeDropFileLink(true);
+  params.socketHandle = 987;
+  bad->Open(params);
+  EXPECT_FALSE(bad->IsOpen());
+  EXPECT_EQ(bad->OpenError(),
+            "the DOOR32.SYS socket handle 987 is no caller's line: descriptor 987 is not open");
+  params.socketHandle = -1;
+  params.port = 0;
+  bad->Open(params);
+  EXPECT_NE(bad->OpenError().find("no serial port"), std::string::npos) << bad->OpenError();
+}
+
+// --listen=:PORT: the wildcard takes callers on IPv4 (and on IPv6 where the host has it).
+TEST(AcceptCaller, AnEmptyAddressListensOnEveryAddress) {
+  int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in free{};
+  free.sin_family = AF_INET;
+  socklen_t length = sizeof free;
+  bind(probe, reinterpret_cast<sockaddr*>(&free), sizeof free);
+  getsockname(probe, reinterpret_cast<sockaddr*>(&free), &length);
+  close(probe);
+  const uint16_t port = ntohs(free.sin_port);
+  std::thread caller([port] {
+    for (int tries = 0; tries < 100; ++tries) {
+      int fd = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in to{};
+      to.sin_family = AF_INET;
+      to.sin_port = htons(port);
+      to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) {
+        ReadFor(fd, 50);
+        close(fd);
+        return;
+      }
+      close(fd);
+      poll(nullptr, 0, 20);
+    }
+  });
+  static std::string where;
+  Accepted accepted = AcceptOneCaller("", port, [](const std::string& at) { where = at; });
+  caller.join();
+  ASSERT_GE(accepted.fd, 0) << accepted.error;
+  close(accepted.fd);
+  EXPECT_TRUE(where == "[::]:" + std::to_string(port) || where == "0.0.0.0:" + std::to_string(port))
+      << where;
 }
 
 }  // namespace
