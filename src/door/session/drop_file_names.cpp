@@ -27,8 +27,9 @@ bool Likely(const std::string& upper) {
 const std::vector<std::string>& DropFileCandidates() {
   static const std::vector<std::string> names = [] {
     std::vector<std::string> list;
-    for (char digit = '0'; digit <= '9'; ++digit)
+    for (char digit = '0'; digit <= '9'; ++digit) {
       list.push_back(std::string("DORINFO") + digit + ".DEF");
+    }
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
       list.push_back(std::string("DORINFO") + letter + ".DEF");
     }
