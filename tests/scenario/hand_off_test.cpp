@@ -111,6 +111,17 @@ TEST(Door32Visit, TheCommandLinesLineAndNodeWinOverTheFile) {
   EXPECT_TRUE(v.Exists("DOOR32.SYS"));
 }
 
+// Comm type 1: the handle is taken as the COM port, /dev/ttyS(n-1) unless --comm names one.
+TEST(Door32Visit, ASerialCallerIsOnTheComPortTheHandleNames) {
+  HandOff v;
+  v.Write("DOOR32.SYS", Lines({"1", "2", "9600", "BBS", "1", "Bo Ek", "", "20", "30", "1", "4"}));
+  EXPECT_EQ(v.Run(), 0);
+  EXPECT_EQ(v.platform.link.params.port, 2);
+  EXPECT_EQ(v.platform.link.params.speed, 9600);
+  EXPECT_EQ(v.platform.link.params.socketHandle, -1);
+  EXPECT_EQ(v.door->Caller().NodeNumber, 4);
+}
+
 TEST(Door32Visit, CommTypeZeroIsALocalVisit) {
   HandOff v;
   v.Write("DOOR32.SYS", Lines({"0", "0", "0", "BBS", "1", "Sysop", "", "255", "60", "1"}));
