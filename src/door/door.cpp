@@ -5,10 +5,15 @@
 
 #include <cmath>
 
+#include "door/session/drop_file.h"
+
 namespace brim {
 
 Door::Door(Platform& platform, DoorOptions options)
-    : platform_(platform), options_(std::move(options)), store_(options_.dir) {}
+    : platform_(platform), options_(std::move(options)), store_(options_.dir) {
+  // Known from the start, and again once the drop file has given its node.
+  caller_.NodeNumber = NodeNumberFor(options_.node, caller_);
+}
 
 int Door::Run() {
   return RunFrom(Stage::Startup);

@@ -47,7 +47,7 @@ struct CallerInfo {
   int WordLength = 8, Parity = 0, StopBits = 1;
   std::string ParityName;
   std::string SessionMode;  // "", "LOCAL" or "REMOTE"
-  int NodeNumber = 0;       // --node, else the drop file's node, else 1; 0 until known
+  int NodeNumber = 0;       // --node, else the drop file's node, else 1
   int DropNode = 0;         // the node the drop file gives (DOOR32.SYS line 11, a DORINFO name)
   int CommType = -1;        // DOOR32.SYS: 0 local, 1 serial, 2 telnet; -1 for a DORINFO
   int CommHandle = 0;       // DOOR32.SYS: the serial port or the inherited socket
