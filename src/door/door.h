@@ -199,7 +199,7 @@ class Door {
   void StartupCountdown();
   // board/help_screen.cpp
   Stage ShowHelpScreen();
-  // False when it ended on a hang-up instead of a key.
+  // False when it ended without a key: a hang-up, or nobody to see it.
   bool KeyPrompt(std::string_view keys, std::string_view message);
 
   // ===== The local visit: filter words, editor, post filter, saving and the sysop's copy =====

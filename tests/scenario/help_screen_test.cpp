@@ -82,6 +82,14 @@ TEST(HelpScreen, AHangUpOrAClosedTerminalEndsItAtOnce) {
   }
 }
 
+TEST(HelpScreen, ADoorWithoutAConsoleDoesNotWaitForAKeyNobodyCanPress) {
+  DoorScenario v;
+  v.platform.consoleSeen = false;
+  EXPECT_EQ(v.Run("/?"), 0);
+  EXPECT_LT(v.platform.Now(), 1000);
+  EXPECT_FALSE(v.platform.ScreenShows("COMMANDS"));
+}
+
 TEST(HelpScreen, TheQuickLineFromTheConfigurationComesFirst) {
   HelpVisit v;
   v.Write("BRIMQUIL.CFG", "CL:/Q\r\n");

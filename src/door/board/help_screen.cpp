@@ -120,8 +120,11 @@ bool Door::KeyPrompt(std::string_view keys, std::string_view message) {
       screen.Write(strip.Text());
     }
     if (!platform_.Keys().ReadKey().empty()) break;
-    // No key will come once the terminal or the BBS hung up: the program ends at once.
-    if (platform_.HangupSignalled() || platform_.Keys().Closed()) return false;
+    // No key will come once the terminal or the BBS hung up, or when nobody sees the console
+    // (a door without a terminal): the program ends at once.
+    if (platform_.HangupSignalled() || platform_.Keys().Closed() || !platform_.ConsoleSeen()) {
+      return false;
+    }
     platform_.Wait(platform_.Time().Now().mono + kFrameMs, kWakeKeys);
   }
   screen.MoveTo(screen.Row() - 1, 1);
