@@ -47,6 +47,12 @@ class DropFileLink final : public CallerLink {
   bool WantsWrite() const override { return inner_->WantsWrite(); }
   int WriteFd() const override { return inner_->WriteFd(); }
   void Service() override { inner_->Service(); }
+  std::optional<MonoMs> LearnTerminal(MonoMs now, bool mayAsk) override {
+    return inner_->LearnTerminal(now, mayAsk);
+  }
+  std::string TerminalNote() const override { return inner_->TerminalNote(); }
+  void AskTerminalType() override { inner_->AskTerminalType(); }
+  std::string TerminalType() const override { return inner_->TerminalType(); }
 
  private:
   bool telnet_;

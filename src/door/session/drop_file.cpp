@@ -228,8 +228,9 @@ bool Door::ReadDropFile() {
     }
     caller_.DropLines = lines;
     caller_.DropNode = NodeOfDropFileName(file);
-    RenameDropFile();
   }
+  caller_.NodeNumber = NodeNumberFor(options_.node, caller_);
+  if (caller_.CommType < 0) RenameDropFile();
   TakeCallerLines(caller_);
   LocalField("Full Name", caller_.FullFirstName + " " + caller_.FullLastName);
   LocalField("Location", caller_.Location);
@@ -260,8 +261,8 @@ void Door::RenameDropFile() {
     RenameFile(file, old);
   } catch (const FileError& error) {
     // A folder the BBS's user cannot write: the visit goes on with the file left in place.
-    Diagnose(Severity::kWarning, "node " + std::to_string(NodeNumberFor(options_.node, caller_)) +
-                                     ": " + error.what() + " (the visit goes on)");
+    Diagnose(Severity::kWarning, "node " + std::to_string(caller_.NodeNumber) + ": " +
+                                     error.what() + " (the visit goes on)");
   }
 }
 

@@ -1,7 +1,6 @@
 // Start-up, in its fixed order, up to the board.
 
 #include "door/door.h"
-#include "door/session/drop_file.h"
 #include "platform/banner_sweep.h"
 #include "shared/cp437.h"
 #include "shared/product.h"
@@ -48,7 +47,6 @@ Stage Door::Startup() {
     if (!ReadDropFile()) return RefuseVisit(handOffProblem_);
     if (!IsLocal() && !OpenCallerPort()) return RefuseVisit(handOffProblem_);
   }
-  caller_.NodeNumber = NodeNumberFor(options_.node, caller_);
   StartupCountdown();
   EnterBoardPause();
   return Stage::Board;
