@@ -1,22 +1,35 @@
 // brimutil: the sysop's utilities for the door, run at the sysop's terminal in the door's
-// directory. It takes no arguments.
+// directory. It takes no arguments but --help and --version.
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "platform/diagnostics.h"
 #include "platform/linux_platform.h"
+#include "utilities/command_line.h"
 #include "utilities/utilities.h"
 
 int main(int argc, char** argv) {
   brim::OpenDiagnostics("brimutil");
-  if (argc > 1) {
-    std::fprintf(stderr, "usage: %s\nRun it in the door's directory; it takes no arguments.\n",
-                 argv[0]);
-    return 2;
+  const brim::UtilCommand command =
+      brim::ParseUtilCommand(std::vector<std::string>(argv + 1, argv + argc));
+  switch (command.action) {
+    case brim::UtilCommand::Action::kHelp:
+      std::fputs(brim::UtilUsageText().c_str(), stdout);
+      return 0;
+    case brim::UtilCommand::Action::kVersion:
+      std::fputs(brim::UtilVersionText().c_str(), stdout);
+      return 0;
+    case brim::UtilCommand::Action::kError:
+      std::fprintf(stderr, "brimutil: %s\n", command.error.c_str());
+      return 2;
+    case brim::UtilCommand::Action::kRun:
+      break;
   }
   brim::LinuxPlatformOptions options;
   // The terminal on standard input and output, or the controlling terminal when they are

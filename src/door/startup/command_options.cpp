@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "shared/product.h"
+#include "shared/program_version.h"
 #include "shared/text.h"
 
 namespace brim {
@@ -144,6 +145,11 @@ CommandOptions ParseCommandOptions(const std::vector<std::string>& args) {
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
+    if (!optionsEnded && arg == "-h") {
+      // "-h" alone is help, as for every program; "-h2" is still the handshake switch H2.
+      reader.Apply("help", std::nullopt);
+      continue;
+    }
     if (optionsEnded || !arg.starts_with("--")) {
       if (!tail.empty()) tail += ' ';
       tail += arg;
@@ -188,7 +194,7 @@ std::string UsageText() {
          "                         searching the folder for one\n"
          "  --node=N               this door's node number (default: the drop file's, else 1)\n"
          "  --no-sound             no tones\n"
-         "  --help                 show this help and exit\n"
+         "  -h, --help             show this help and exit\n"
          "  --version              show the version and exit\n"
          "\n"
          "Switches (slashes optional; /? lists them on the sysop's screen):\n"
@@ -196,7 +202,7 @@ std::string UsageText() {
 }
 
 std::string VersionLine() {
-  return std::string("brimquil (") + kProductName + " v" + kVersionText + ")\n";
+  return ProgramVersion("brimquil", std::string(kProductName) + " v" + kVersionText + kCreditText);
 }
 
 }  // namespace brim

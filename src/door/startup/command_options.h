@@ -1,7 +1,7 @@
 #pragma once
 // The door's command line. Long options ("--name=value" or "--name value") choose how the
-// caller is reached and are taken out first; every other argument belongs to the command
-// tail of switches. Pure: the program's main acts on the result.
+// caller is reached and are taken out first, and so is "-h"; every other argument belongs to
+// the command tail of switches. Pure: the program's main acts on the result.
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,32 @@
+# ./brim package: a Debian package (brimquill_VERSION_ARCH.deb) of what `cmake --install` puts
+# under /usr, with the shared libraries it needs found by dpkg-shlibdeps.
+
+set(BRIM_PACKAGE_MAINTAINER "Brimquill contributors <brimquill@localhost>"
+    CACHE STRING "The Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME brimquill)
+set(CPACK_PACKAGE_VENDOR "Brimquill contributors")
+set(CPACK_PACKAGE_CONTACT "${BRIM_PACKAGE_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "AutoMessage door for Linux BBSes")
+# Lines of at most 79 characters, and no semicolons (CPack would take them for list breaks).
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "A BBS starts brimquil once for each caller: the caller reads the newest\n"
+       "one-line AutoMessages and may post one of at most 76 characters, filtered\n"
+       "against bad-word lists before it is stored. The sysop's console mirrors\n"
+       "what the caller sees under a status bar, with keys for time, deletions and\n"
+       "chat. brimutil is the sysop's utility for the settings and the messages.\n"
+       "Callers on serial lines, telnet sockets or standard input and output, with\n"
+       "DORINFOn.DEF drop files, on CP437 or UTF-8 terminals.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION comm)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)
+include(CPack)

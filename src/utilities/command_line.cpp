@@ -1,0 +1,57 @@
+#include "utilities/command_line.h"
+
+#include "shared/program_version.h"
+#include "utilities/utilities.h"
+
+namespace brim {
+
+namespace {
+
+// What was typed, with control characters shown as "?" so the message stays one line.
+std::string Shown(std::string text) {
+  for (char& ch : text) {
+    if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = '?';
+  }
+  return text;
+}
+
+}  // namespace
+
+UtilCommand ParseUtilCommand(const std::vector<std::string>& args) {
+  UtilCommand command;
+  bool help = false, version = false;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      help = true;
+    } else if (arg == "--version") {
+      version = true;
+    } else {
+      command.action = UtilCommand::Action::kError;
+      command.error = arg.starts_with("-") ? "unknown option " + Shown(arg) + " (see --help)"
+                                           : "unexpected argument " + Shown(arg) + " (see --help)";
+      return command;
+    }
+  }
+  if (help) {
+    command.action = UtilCommand::Action::kHelp;
+  } else if (version) {
+    command.action = UtilCommand::Action::kVersion;
+  }
+  return command;
+}
+
+std::string UtilUsageText() {
+  return "Usage: brimutil [OPTION]\n"
+         "The sysop's utilities for the Brimquill door: the settings (BRIMQUIL.CFG), the\n"
+         "AutoMessages (BRIMQUIL.DAT) and a viewer of the door's log, turned-down posts and\n"
+         "filter words. Run it at a terminal of at least 80 x 25, in the door's folder.\n"
+         "\n"
+         "  -h, --help  show this help and exit\n"
+         "  --version   show the version and exit\n";
+}
+
+std::string UtilVersionText() {
+  return ProgramVersion("brimutil", std::string(Utilities::kTitle) + " v" + Utilities::kVersion);
+}
+
+}  // namespace brim
