@@ -56,6 +56,12 @@ TEST(CommandOptions, Transports) {
 
 TEST(CommandOptions, HelpVersionAndTheEndOfOptions) {
   EXPECT_EQ(ParseCommandOptions({"/Q", "--help"}).action, Action::kHelp);
+  EXPECT_EQ(ParseCommandOptions({"-h"}).action, Action::kHelp);
+  // Only "-h" itself: "-h2" and "-H" are switch words, and after "--" so is "-h".
+  CommandOptions handshake = ParseCommandOptions({"-h2", "-H"});
+  EXPECT_EQ(handshake.action, Action::kRun);
+  EXPECT_EQ(handshake.commandTail, "-H2 -H");
+  EXPECT_EQ(ParseCommandOptions({"--", "-h"}).action, Action::kRun);
   EXPECT_EQ(ParseCommandOptions({"--version"}).action, Action::kVersion);
   CommandOptions o = ParseCommandOptions({"--", "--comm=stdio"});
   EXPECT_EQ(o.transport, Transport::kDropFile);

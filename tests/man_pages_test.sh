@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Every man page under man/ renders with no warning from man, and names every long option that
+# its program's --help lists: man_pages_test.sh MAN_FOLDER PROGRAM_FOLDER
+set -euo pipefail
+pages=$1 programs=$2
+status=0
+for page in "$pages"/*.[1-8]; do
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  if [ -n "$warnings" ]; then
+    printf '%s: %s\n' "$page" "$warnings"
+    status=1
+  fi
+  program="$programs/$(basename "${page%.*}")"
+  [ -x "$program" ] || continue
+  for option in $("$program" --help | grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u); do
+    # In man source a hyphen is written \-.
+    if ! grep -qF -- "${option//-/\\-}" "$page"; then
+      echo "$page does not name $option of $(basename "$program") --help"
+      status=1
+    fi
+  done
+done
+exit $status
