@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Every man page under man/ renders with no warning from man, and names every long option that
-# its program's --help lists: man_pages_test.sh MAN_FOLDER PROGRAM_FOLDER
+# Every man page under man/ renders with no warning from man, names every long option that its
+# program's --help lists, and names the package's version in its title line:
+#   man_pages_test.sh MAN_FOLDER PROGRAM_FOLDER VERSION
 set -euo pipefail
-pages=$1 programs=$2
+pages=$1 programs=$2 version=$3
 status=0
 for page in "$pages"/*.[1-8]; do
+  if ! grep -q "^\.TH .*\"Brimquill $version\"" "$page"; then
+    echo "$page: its .TH line does not name \"Brimquill $version\""
+    status=1
+  fi
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   if [ -n "$warnings" ]; then
     printf '%s: %s\n' "$page" "$warnings"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/package_version.h"
 #include "support/program_run.h"
 
 namespace brim::test {
@@ -22,11 +23,15 @@ struct InfoCase {
 };
 
 TEST(ProgramInfo, VersionHelpAndBadArguments) {
+  const std::string version = kPackageVersion;
   const std::string doorHelp = "Usage: brimquil [OPTION]... [SWITCH]...\n";
   const std::string utilHelp = "Usage: brimutil [OPTION]\n";
   const std::vector<InfoCase> cases = {
-      {{kDoor, "--version"}, 0, "brimquil 1.0.0\nBRIMQUILL v1.O - AutoMessage Door\n", ""},
-      {{kUtil, "--version"}, 0, "brimutil 1.0.0\nBrimquill Utilities vO.8OO\n", ""},
+      {{kDoor, "--version"},
+       0,
+       "brimquil " + version + "\nBRIMQUILL v1.O - AutoMessage Door\n",
+       ""},
+      {{kUtil, "--version"}, 0, "brimutil " + version + "\nBrimquill Utilities vO.8OO\n", ""},
       {{kDoor, "--help"}, 0, doorHelp, "", true},
       {{kDoor, "-h"}, 0, doorHelp, "", true},
       {{kUtil, "--help"}, 0, utilHelp, "", true},
