@@ -1,9 +1,6 @@
 # ./brim package: a Debian package (brimquill_VERSION_ARCH.deb) of what `cmake --install` puts
 # under /usr, with the shared libraries it needs found by dpkg-shlibdeps.
 
-set(BRIM_PACKAGE_MAINTAINER "Brimquill contributors <brimquill@localhost>"
-    CACHE STRING "The Maintainer field of the Debian package")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brimquill)
 set(CPACK_PACKAGE_VENDOR "Brimquill contributors")
