@@ -4,6 +4,8 @@
 #   man_pages_test.sh MAN_FOLDER PROGRAM_FOLDER VERSION
 set -euo pipefail
 pages=$1 programs=$2 version=$3
+# A locale every Debian system has, so that man speaks of the pages alone.
+export LC_ALL=C.UTF-8
 status=0
 for page in "$pages"/*.[1-8]; do
   if ! grep -q "^\.TH .*\"Brimquill $version\"" "$page"; then
