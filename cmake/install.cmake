@@ -54,4 +54,19 @@ file(GLOB brim_contrib CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/contrib/*)
 if(brim_contrib)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/contrib/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/contrib
           USE_SOURCE_PERMISSIONS)
+  # The recipes name the programs where `cmake --install` puts them by default, /usr/local/bin;
+  # the installed copies name them where this install puts them (the package: /usr/bin).
+  set(brim_retarget [[
+    set(brim_bin "${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_BINDIR@/")
+    file(GLOB_RECURSE brim_recipes "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@CMAKE_INSTALL_DOCDIR@/contrib/*")
+    foreach(brim_recipe ${brim_recipes})
+      file(READ "${brim_recipe}" brim_text)
+      string(REPLACE "/usr/local/bin/" "${brim_bin}" brim_new "${brim_text}")
+      if(NOT brim_new STREQUAL brim_text)
+        file(WRITE "${brim_recipe}" "${brim_new}")
+      endif()
+    endforeach()
+  ]])
+  string(CONFIGURE "${brim_retarget}" brim_retarget @ONLY)
+  install(CODE "${brim_retarget}")
 endif()
