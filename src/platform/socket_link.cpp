@@ -50,7 +50,9 @@ class SocketLink final : public StreamLink {
       pollfd ready{InFd(), POLLIN, 0};
       if (poll(&ready, 1, static_cast<int>(left)) <= 0) break;
       char bytes[512];
-      if (read(InFd(), bytes, sizeof bytes) <= 0 && errno != EAGAIN) break;
+      const ssize_t got = read(InFd(), bytes, sizeof bytes);
+      if (got == 0) break;  // the caller closed its side: nothing more can come
+      if (got < 0 && errno != EAGAIN && errno != EINTR) break;
     }
     close(InFd());
     Attach(-1, -1);

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,24 @@ TEST(SocketLink, ClosingAnAcceptedConnectionSendsTheRestThenEndsIt) {
   EXPECT_TRUE(got.ends_with("end"));
   char byte;
   EXPECT_EQ(read(pair.client(), &byte, 1), 0);  // the door's end of the connection is closed
+}
+
+// A caller who already hung up ends the close's wait for its side at once: the wait does not
+// run on (and spin) for the whole second it allows a client that is still sending.
+TEST(SocketLink, ClosingAfterTheCallerHungUpEndsWithoutTheLingerWait) {
+  SocketPair pair;
+  auto link = MakeSocketLink(pair.door(), false, true);
+  link->Open(LineParams{});
+  WriteAll(pair.client(), "N");
+  EXPECT_EQ(Drain(*link), "N");  // the last read found nothing more: EAGAIN
+  pair.CloseClient();
+  timespec start{}, end{};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  link->Close();
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  const long long ms =
+      (end.tv_sec - start.tv_sec) * 1000LL + (end.tv_nsec - start.tv_nsec) / 1000000;
+  EXPECT_LT(ms, 500);  // the linger allows 1000 ms
 }
 
 // A flood of input is taken in up to the receive cap; the rest waits in the kernel and comes
