@@ -6,8 +6,20 @@
 #include <cmath>
 
 #include "door/session/drop_file.h"
+#include "platform/diagnostics.h"
 
 namespace brim {
+
+namespace {
+
+// A file's failure names its operation, the file and the system's reason already; anything
+// else (the console, the caller's line, memory) says that it was not a file.
+std::string TrapCause(const std::exception& failure) {
+  if (dynamic_cast<const FileError*>(&failure)) return failure.what();
+  return std::string("unexpected failure: ") + failure.what();
+}
+
+}  // namespace
 
 Door::Door(Platform& platform, DoorOptions options)
     : platform_(platform), options_(std::move(options)), store_(options_.dir) {
@@ -26,11 +38,15 @@ int Door::RunFrom(Stage first) {
       stage = Dispatch(stage);
     } catch (const CarrierLostSignal&) {
       stage = CarrierLost();
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
       // The error trap: an unexpected failure of a file or the screen continues at the exit
-      // wait. A second failure there ends the run at once.
+      // wait, and the run ends with 1. The caller's screen says nothing of it; the sysop is
+      // told why. A second failure there ends the run at once.
+      Diagnose(Severity::kError,
+               "node " + std::to_string(caller_.NodeNumber) + ": " + TrapCause(failure));
       stage = trapped_ ? Stage::Exit : Stage::ExitWait;
       trapped_ = true;
+      exitCode_ = 1;
     }
   }
   platform_.Link().Flush();

@@ -2,19 +2,24 @@
 // the raw bytes from the same tty and decodes them itself.
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <cwchar>
 
 #include "platform/console_colors.h"
 #include "platform/console_view.h"
 #include "platform/cp437_glyphs.h"
+#include "platform/diagnostics.h"
 #include "platform/terminal_restore.h"
 
 namespace brim {
@@ -29,6 +34,14 @@ bool Utf8Locale() {
 bool UseUtf8Characters() {
   if (std::setlocale(LC_CTYPE, "") && Utf8Locale()) return true;
   return std::setlocale(LC_CTYPE, "C.UTF-8") && Utf8Locale();
+}
+
+// True when both descriptors are the same terminal.
+bool SameTerminal(int a, int b) {
+  struct stat first {
+  }, second{};
+  return isatty(a) && isatty(b) && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
+         first.st_rdev == second.st_rdev;
 }
 
 std::string Capability(const char* name) {
@@ -65,6 +78,7 @@ class TerminalView final : public ConsoleView {
   void ShowTooSmall();
   void PlaceCursor(const LocalScreen& screen);
   void Release();
+  void StayOnMainScreen();
 
   int inFd_, outFd_;
   FILE* in_ = nullptr;
@@ -77,6 +91,7 @@ class TerminalView final : public ConsoleView {
   bool shadowValid_ = false;
   bool tooSmallShown_ = false;
   int cursorShown_ = -1;  // the visibility last asked of the terminal
+  bool holdsStandardError_ = false;
 };
 
 bool TerminalView::Open(const char* termType) {
@@ -108,6 +123,7 @@ bool TerminalView::Open(const char* termType) {
     Release();
     return false;
   }
+  StayOnMainScreen();
   // The terminal's own size, even where LINES or COLUMNS say otherwise.
   Resize();
   raw();
@@ -126,8 +142,50 @@ bool TerminalView::Open(const char* termType) {
     for (const PairColors& pair : plan_.Pairs()) init_pair(pair.pair, pair.fg, pair.bg);
   }
   RememberTerminal(TerminalSlot::kConsole, inFd_, saved_, outFd_,
-                   Capability("sgr0") + Capability("cnorm") + Capability("rmcup"));
+                   Capability("sgr0") + Capability("cnorm"));
+  holdsStandardError_ = SameTerminal(STDERR_FILENO, outFd_);
+  if (holdsStandardError_) HoldStandardError(true);
   return true;
+}
+
+// A console program leaves its last screen on the terminal when it ends, so the sysop can
+// still read how the run ended: the terminal's alternate screen is never used. ncurses sends
+// the switch to it as it starts (in the bytes it holds until the first update) and the switch
+// back as it ends. The first update's bytes are caught in a pipe and sent on without the
+// switch, and the closing switch is emptied where ncurses keeps it.
+void TerminalView::StayOnMainScreen() {
+  const std::string enter = Capability("smcup");
+  char* leave = tigetstr("rmcup");
+  if (leave != nullptr && leave != reinterpret_cast<char*>(-1)) leave[0] = '\0';
+  if (enter.empty()) return;
+  const int cursesFd = fileno(out_);
+  int catcher[2];
+  if (pipe2(catcher, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  const int kept = fcntl(cursesFd, F_DUPFD_CLOEXEC, 0);
+  if (kept < 0 || dup2(catcher[1], cursesFd) < 0) {
+    if (kept >= 0) close(kept);
+    close(catcher[0]);
+    close(catcher[1]);
+    return;
+  }
+  refresh();
+  std::fflush(out_);
+  dup2(kept, cursesFd);
+  close(kept);
+  close(catcher[1]);
+  std::string bytes;
+  char chunk[4096];
+  for (ssize_t got; (got = read(catcher[0], chunk, sizeof chunk)) > 0;) {
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
+  close(catcher[0]);
+  for (size_t at; (at = bytes.find(enter)) != std::string::npos;) bytes.erase(at, enter.size());
+  for (size_t sent = 0; sent < bytes.size();) {
+    const ssize_t wrote = write(cursesFd, bytes.data() + sent, bytes.size() - sent);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) break;
+    sent += static_cast<size_t>(wrote);
+  }
 }
 
 void TerminalView::Render(const LocalScreen& screen) {
@@ -215,6 +273,8 @@ void TerminalView::Close() {
   tcsetattr(inFd_, TCSADRAIN, &saved_);
   ForgetTerminal(TerminalSlot::kConsole);
   Release();
+  if (holdsStandardError_) HoldStandardError(false);
+  holdsStandardError_ = false;
 }
 
 void TerminalView::Release() {

@@ -3,6 +3,7 @@
 #include "utilities/utilities.h"
 
 #include "platform/banner_sweep.h"
+#include "platform/diagnostics.h"
 
 #include <cmath>
 
@@ -31,6 +32,8 @@ int Utilities::Run() {
     } catch (const StopSignalled&) {
       return 0;
     } catch (const std::exception& failure) {
+      // The notice is gone with the screen's next use; standard error and syslog keep it.
+      Diagnose(Severity::kError, failure.what());
       try {
         Fail(failure.what());
       } catch (const StopSignalled&) {

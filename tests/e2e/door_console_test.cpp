@@ -36,13 +36,14 @@ TEST(DoorConsole, LocalVisitShowsTheBoardAndEndsOnN) {
   DoorInTerminal run(25, 80);
   ASSERT_TRUE(run.door.WaitFor(run.terminal, kQuestion)) << run.terminal.ScreenText();
   EXPECT_TRUE(run.terminal.Shows("BRIMQUILL v1.O")) << run.terminal.ScreenText();
-  EXPECT_TRUE(run.terminal.AltScreen());
-  // Quick mode skips the closing wait: the door ends at once on the answer, after its last frame.
+  // Quick mode skips the closing wait: the door ends at once on the answer, after its last frame,
+  // which stays on the terminal: the alternate screen is never used.
   run.door.Type("N");
   EXPECT_EQ(run.door.WaitExit(run.terminal), 0);
-  EXPECT_NE(run.terminal.LeftAltScreen().find("Aborted."), std::string::npos)
-      << run.terminal.LeftAltScreen();
+  EXPECT_TRUE(run.terminal.Shows("Aborted.")) << run.terminal.ScreenText();
+  EXPECT_TRUE(run.terminal.Shows("BRIMQUILL v1.O")) << run.terminal.ScreenText();
   EXPECT_FALSE(run.terminal.AltScreen());
+  EXPECT_TRUE(run.terminal.LeftAltScreen().empty()) << run.terminal.LeftAltScreen();
   EXPECT_TRUE(run.terminal.CursorVisible());
   EXPECT_EQ(run.terminal.StrayControls(), 0);
   ExpectModesRestored(run.door);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/store.h"
+#include "support/diagnostic_capture.h"
 #include "support/door_probe.h"
 #include "support/scenario.h"
 
@@ -49,11 +50,13 @@ TEST(Exit, F12InTheExitWaitShowsTheBoardAgain) {
   EXPECT_TRUE(s.platform.ScreenShows("Aborted."));
 }
 
-TEST(Exit, AFileFailureEndsAtTheExitWait) {
+TEST(Exit, AFileFailureEndsAtTheExitWaitWithExitCode1) {
   DoorScenario s;
   // A folder where the store should be: reading it fails.
   std::filesystem::create_directory(s.dir.Path() / kStoreFileName);
-  EXPECT_EQ(s.Run(), 0);
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(s.Run(), 1);
+  EXPECT_EQ(diagnostics.errors.size(), 1u);
   EXPECT_FALSE(s.platform.ScreenShows("Post a AutoMessage"));
   EXPECT_LT(s.platform.Now(), 5000);
 }

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "shared/store.h"
+#include "support/diagnostic_capture.h"
 #include "support/util_scenario.h"
 #include "utilities/viewer_files.h"
 
@@ -229,10 +233,14 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"AtTheViewersPause", {{"Your Choice", "2"}}, "[Press Any Key]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Failure, AnUnreadableStoreEndsWithTheNotice) {
+TEST(Failure, AnUnreadableStoreEndsWithTheNoticeAndSaysWhy) {
   UtilScenario s;
   std::filesystem::create_directory(s.dir.Path() / kStoreFileName);
+  DiagnosticCapture diagnostics;
   EXPECT_EQ(s.Run(), 1);
+  const std::string why =
+      "cannot read " + (s.dir.Path() / kStoreFileName).string() + ": " + std::strerror(EISDIR);
+  EXPECT_EQ(diagnostics.errors, std::vector<std::string>{why});
   const int row = 2;
   const std::string text = RowTrimmed(s.platform, row);
   EXPECT_NE(text.find("Stopped: cannot read"), std::string::npos) << text;
