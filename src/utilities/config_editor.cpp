@@ -1,6 +1,7 @@
 // The configuration editor's menu: the current settings, a key per setting, and a save after
 // every setting screen.
 
+#include <cmath>
 #include <cstdio>
 
 #include "shared/text.h"
@@ -30,7 +31,8 @@ std::string TwoWide(int color) {
 // The maximum time in minutes and in hours, as entry F shows it after the seconds.
 std::string MaxTimeSpans(double seconds) {
   const std::string hours = TwoDecimals(seconds / 3600);
-  const bool plural = ValueOf(hours) >= 2;
+  // The word follows the whole hours, not the rounded figure: 7199 s read 2.00 Hour.
+  const bool plural = std::floor(seconds / 3600) >= 2;
   return " (" + TwoDecimals(seconds / 60) + " Minutes)(" + hours + (plural ? " Hours" : " Hour") +
          ")";
 }

@@ -64,20 +64,18 @@ void AppendStoreLine(const WorkDir& dir, const std::string& line) {
 
 bool KeepNewestStoreLines(const WorkDir& dir, size_t keep) {
   DirLock lock(dir);
-  std::deque<std::string> newest;
+  std::deque<std::string> newest;  // records only: an empty line never pushes one out
   size_t count = 0;
   ForEachLine(StoreFile(dir), kMaxLineBytes, [&](std::string& line) {
     ++count;
+    if (line.empty()) return true;
     newest.push_back(std::move(line));
     if (newest.size() > keep) newest.pop_front();
     return true;
   });
   if (count <= keep) return false;
-  std::vector<std::string> kept;
-  for (auto& line : newest) {
-    if (!line.empty()) kept.push_back(std::move(line));
-  }
-  WriteAll(dir, kept);
+  WriteAll(dir, std::vector<std::string>(std::make_move_iterator(newest.begin()),
+                                         std::make_move_iterator(newest.end())));
   return true;
 }
 

@@ -18,8 +18,9 @@ std::vector<std::string> ReadStoreLines(const WorkDir& dir);
 // Puts a line before all others.
 void PrependStoreLine(const WorkDir& dir, const std::string& line);
 void AppendStoreLine(const WorkDir& dir, const std::string& line);
-// Keeps the newest `keep` lines (empty ones dropped) when the store holds more; true when it
-// rewrote the file. Streams the file, so a store of any length can be cut.
+// When the store holds more than `keep` lines, keeps its newest `keep` records (empty lines
+// are dropped and never count as one); true when it rewrote the file. Streams the file, so a
+// store of any length can be cut.
 bool KeepNewestStoreLines(const WorkDir& dir, size_t keep);
 // Removes the line, looked for first at its old position, then anywhere. False when it is gone.
 bool RemoveStoreLine(const WorkDir& dir, const std::string& line, size_t position);

@@ -187,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
     Times, MaxTimeShown,
     ::testing::Values(std::pair{"AC:1\r\n", "300 seconds. (5.00 Minutes)(0.08 Hour)"},
                       std::pair{"MS:3600\r\n", "3600 seconds. (60.00 Minutes)(1.00 Hour)"},
+                      std::pair{"MS:7182\r\n", "7182 seconds. (119.70 Minutes)(2.00 Hour)"},
+                      std::pair{"MS:7199\r\n", "7199 seconds. (119.98 Minutes)(2.00 Hour)"},
                       std::pair{"MS:7200\r\n", "7200 seconds. (120.00 Minutes)(2.00 Hours)"}));
 
 }  // namespace

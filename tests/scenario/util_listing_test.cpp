@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -77,6 +78,27 @@ TEST(Listing, TenLinesAreCutToTheNewestNine) {
   EXPECT_EQ(s.Read(kStoreFileName), StoreLines(1, 9));
   EXPECT_EQ(s.RowShowing("P0"), 0);
   EXPECT_NE(s.RowShowing(Glyphs("8 ! P9")), 0);
+}
+
+// The cut counts records: empty lines go, and never push a record out.
+TEST(Listing, EmptyLinesAreDroppedWithoutCostingARecord) {
+  const struct {
+    std::string store, kept;
+  } cases[] = {
+      {StoreLines(0, 4) + "\r\n" + StoreLines(5, 8), StoreLines(0, 8)},
+      {"\r\n\r\n" + StoreLines(0, 8) + "\r\n", StoreLines(0, 8)},
+      {StoreLines(0, 4) + "\r\n" + StoreLines(5, 9), StoreLines(1, 9)},
+      {std::string(12, '\n') + StoreLines(0, 1), StoreLines(0, 1)},
+  };
+  for (const auto& c : cases) {
+    UtilScenario s;
+    s.Write(kStoreFileName, c.store);
+    s.Script({{"Your Choice", "Q"}});
+    s.Run();
+    EXPECT_EQ(s.Read(kStoreFileName), c.kept) << c.store;
+    EXPECT_EQ(s.Util().State().validNumbers.size(),
+              static_cast<size_t>(std::count(c.kept.begin(), c.kept.end(), '\n')));
+  }
 }
 
 TEST(Listing, EmptyStoreIsAnEmptyTableAndIsRemoved) {
