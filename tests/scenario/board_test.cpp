@@ -168,20 +168,25 @@ TEST(Board, F11EndsTheCallersTime) {
 }
 
 TEST(Board, AHangUpSignalAtTheQuestionEndsThroughCarrierLostAndTouchesNoFile) {
-  DoorScenario s;
-  s.Write(kStoreFileName, Records(1, 2));
-  MonoMs signalled = 0;
-  s.platform.Watch("Post a AutoMessage", [&](FakePlatform& p) {
-    signalled = p.Now() + 2000;
-    p.SignalAt(signalled);
-  });
-  EXPECT_EQ(s.Run(), 0);
-  EXPECT_EQ(s.platform.screen.RowText(2).substr(19, 40),
-            "   Loss of Carrier has been detected.   ");
-  EXPECT_EQ(s.platform.screen.At(2, 20).fg, 31);
-  EXPECT_EQ(s.Files(), std::vector<std::string>{kStoreFileName});
-  EXPECT_EQ(s.Read(kStoreFileName), Records(1, 2));
-  EXPECT_EQ(s.platform.Now(), signalled + 5000);  // the 5-second pause after the message
+  for (bool seen : {true, false}) {
+    DoorScenario s;
+    s.platform.consoleSeen = seen;
+    s.Write(kStoreFileName, Records(1, 2));
+    MonoMs signalled = 0;
+    s.platform.Watch("Post a AutoMessage", [&](FakePlatform& p) {
+      signalled = p.Now() + 2000;
+      p.SignalAt(signalled);
+    });
+    EXPECT_EQ(s.Run(), 0);
+    EXPECT_EQ(s.platform.screen.RowText(2).substr(19, 40),
+              "   Loss of Carrier has been detected.   ");
+    EXPECT_EQ(s.platform.screen.At(2, 20).fg, 31);
+    EXPECT_EQ(s.Files(), std::vector<std::string>{kStoreFileName});
+    EXPECT_EQ(s.Read(kStoreFileName), Records(1, 2));
+    // The 5-second pause after the message is for a sysop who watches; unseen, the node is
+    // free at once.
+    EXPECT_EQ(s.platform.Now(), signalled + (seen ? 5000 : 0)) << seen;
+  }
 }
 
 TEST(Board, ALostCarrierAtTheQuestionEndsThroughCarrierLost) {

@@ -57,6 +57,26 @@ struct Visit : DoorScenario {
   }
 };
 
+// The banner's sweep runs at a pace a watching sysop can see; with no one to see it, start-up
+// does not wait for it, and the banner line is the same.
+TEST(StartupBanner, TheSweepIsPacedOnlyWhileSomeoneSeesTheConsole) {
+  MonoMs shown[2];
+  std::string bannerRow[2];
+  for (bool seen : {false, true}) {
+    Visit v;
+    v.platform.consoleSeen = seen;
+    v.platform.Watch("LOCAL Viewing Only", [&](FakePlatform& p) {
+      bannerRow[seen] = p.screen.RowText(LocalScreen::kRows);
+    });
+    v.Run("/Q");
+    shown[seen] = v.boardShown;
+  }
+  const std::string banner = ">>> BRIMQUILL v1.O - AutoMessage Door <<<";
+  EXPECT_EQ(shown[true] - shown[false], static_cast<MonoMs>(banner.size()) * 8);
+  EXPECT_NE(bannerRow[false].find(banner), std::string::npos) << bannerRow[false];
+  EXPECT_EQ(bannerRow[false], bannerRow[true]);
+}
+
 TEST(StartupSwitches, ConfigurationSwitchesComeFirstAndTagsEndInColumn76) {
   Visit v;
   v.Write("BRIMQUIL.CFG", "CL:/K\r\n");

@@ -93,7 +93,8 @@ Stage Door::CarrierLost() {
   PlaceCursor();
   Screen().SetColors(7, 0);
   ClosePort();
-  Delay(5);
+  // The pause lets a sysop read the message; with no one to see it, the node is free at once.
+  if (platform_.ConsoleSeen()) Delay(5);
   return Stage::Exit;
 }
 

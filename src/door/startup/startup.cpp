@@ -71,7 +71,10 @@ void Door::BannerSweep(int c1, int c2) {
   screen.ShowCursor(false);
   for (int step = 0; step < static_cast<int>(banner.size()); ++step) {
     DrawSweepFrame(screen, row, banner, step, c1, c2);
-    platform_.Wait(platform_.Time().Now().mono + kSweepFrameMs, kWakeNever);
+    // The pace is there to be watched; unseen, the sweep only leaves its line.
+    if (platform_.ConsoleSeen()) {
+      platform_.Wait(platform_.Time().Now().mono + kSweepFrameMs, kWakeNever);
+    }
   }
   screen.SetForeground(8);
 }
