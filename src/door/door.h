@@ -49,6 +49,9 @@ struct DoorOptions {
   bool callerLine = false;
 };
 
+// The caller's bytes that answer a yes-or-no question: Y, N (either case), ESC and Enter.
+bool AnswersYesNo(char byte);
+
 // Raised by the link wrapper when the caller is gone while carrier events are on.
 struct CarrierLostSignal {};
 
@@ -116,15 +119,25 @@ class Door {
     Key key;
     bool toBoard = false;  // a sysop deletion key: the loop is left for the board
   };
+  // The caller's bytes a loop acts on; it passes over the others (they change nothing), so a
+  // pass takes every waiting byte up to the first it acts on, not one byte a pass.
+  using ActsOn = bool (*)(char byte);
   // Reads the clock once for the pass.
   void BeginPass();
-  // Prompt form: the local key goes to the sysop keys; a caller's byte replaces it.
-  PassInput PollPrompt();
-  // Typing form: a macro character, else the local key, else a caller's byte.
-  PassInput PollTyping(bool sysopKeys);
+  // Prompt form: the local key goes to the sysop keys; a caller's byte replaces it: the first
+  // waiting byte the prompt acts on, else the last one taken.
+  PassInput PollPrompt(ActsOn answers);
+  // Typing form: a macro character, else the local key, else the first waiting caller's byte
+  // that the loop acts on.
+  PassInput PollTyping(bool sysopKeys, ActsOn acts);
   // Waits for the next pass: at once after a counted second or while macro text is pending,
-  // else until the next whole second or an input named in wake.
+  // else until the next whole second or an input named in wake. After a pass whose caller's
+  // bytes all changed nothing, caller's bytes wake it only after a short pause, so a flood of
+  // them is taken a cap at a time, a few times a second, instead of holding a core.
   void NextPass(bool counted, unsigned wake);
+  // Takes the caller's waiting bytes up to the first that acts, at most a cap of them; the
+  // last one taken, or "" when none was waiting.
+  Key TakeCallerBytes(ActsOn acts);
   // Waits whole seconds or until a local key (left unread); a fraction waits the time less
   // 0.01 s and consumes a key that ends it.
   void Delay(double seconds);
@@ -225,7 +238,7 @@ class Door {
   // --- board/editor_prompts.cpp: the repeated question and the save menu
   // One pass of a prompt's wait, with the editor's time-outs. usedBeforeCheck: the counted
   // second is added to the used time before the limits are checked (the repeated question).
-  EditorPass EditorPromptPass(bool usedBeforeCheck);
+  EditorPass EditorPromptPass(bool usedBeforeCheck, ActsOn answers);
   // A pass's input; it leaves for the board when a sysop key asked for it.
   static EditorPass FromInput(const PassInput& input);
   // On a counted second: true, with the pass leaving for EndPost, when the editor timed out.
@@ -281,7 +294,8 @@ class Door {
   int boardShowCount_ = 5;
   int pieceCount_ = 0, pieceLength_ = 1;  // the separator's random middle, kept between lines
 
-  Moment now_;  // the clock as read for this pass
+  Moment now_;                    // the clock as read for this pass
+  bool unansweredBytes_ = false;  // this pass took caller's bytes and none of them acted
   std::mt19937 rng_;
   bool firstBoard_ = true;
   bool carrierWatch_ = false;

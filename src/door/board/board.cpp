@@ -155,7 +155,7 @@ Stage Door::PostPrompt() {
   ResetIdleClock();
   for (;;) {
     BeginPass();
-    PassInput input = PollPrompt();
+    PassInput input = PollPrompt(AnswersYesNo);
     if (input.toBoard) return Stage::Board;
     bool counted = PromptClockTick();
     if (counted) SetBackground(0);

@@ -9,6 +9,18 @@ namespace brim {
 
 using namespace editor;
 
+namespace {
+
+// The caller's bytes the typing loop acts on, as HandleTypedKey takes them: the printable ones
+// the field accepts ("^" never is), TAB, backspace, Enter and ESC. The rest change nothing.
+bool EditorTakes(char byte) {
+  const auto code = static_cast<unsigned char>(byte);
+  return (code >= 32 && code <= 125 && byte != '^') || byte == kTab || byte == kBackspace ||
+         byte == kEnter || byte == kEscape;
+}
+
+}  // namespace
+
 Stage Door::EditorScreen() {
   SetColor(15);
   SetBackground(0);
@@ -111,7 +123,7 @@ Stage Door::TypingLoop() {
 // editor's second: its time-outs, the bar, the used time, the minutes left and the warnings.
 Door::EditorPass Door::TypingPass() {
   BeginPass();
-  EditorPass pass = FromInput(PollTyping(true));
+  EditorPass pass = FromInput(PollTyping(true, EditorTakes));
   if (pass.leave) return pass;
   pass.counted = clock_.CountSecond(now_.second);
   if (pass.counted) {

@@ -18,6 +18,12 @@ constexpr const char* kAskAgainText = " Post a AutoMessage (Y/[N]) _";
 constexpr const char* kSaveMenuText =
     " [S]ave (A)bort (C)ontinue (R)estart AutoMessage ([S]/A/C/R) _";
 
+// The caller's bytes the save menu acts on: S, A, C, R (either case), Enter and ESC.
+bool AnswersSaveMenu(char byte) {
+  const char up = byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 'a' + 'A') : byte;
+  return up == 'S' || up == 'A' || up == 'C' || up == 'R' || byte == '\r' || byte == '\x1b';
+}
+
 }  // namespace
 
 // The question on the notice line behind its mark, the cursor on its "_".
@@ -51,9 +57,9 @@ bool Door::LeftOnTimeOut(EditorPass& pass) {
   return true;
 }
 
-Door::EditorPass Door::EditorPromptPass(bool usedBeforeCheck) {
+Door::EditorPass Door::EditorPromptPass(bool usedBeforeCheck, ActsOn answers) {
   BeginPass();
-  EditorPass pass = FromInput(PollPrompt());
+  EditorPass pass = FromInput(PollPrompt(answers));
   if (pass.leave) return pass;
   pass.counted = clock_.CountSecond(now_.second);
   if (pass.counted) {
@@ -77,7 +83,7 @@ Stage Door::AskAgain() {
   PurgeInput();
   ShowEditorPrompt(kAskAgainText);
   for (;;) {
-    EditorPass pass = EditorPromptPass(true);
+    EditorPass pass = EditorPromptPass(true, AnswersYesNo);
     if (pass.leave) return pass.next;
     if (clock_.IdleSeconds == 10 && clock_.WarnStage == 0) {
       clock_.WarnStage = 1;
@@ -114,7 +120,7 @@ Stage Door::SaveMenu() {
   ShowEditorPrompt(kSaveMenuText);
   PurgeInput();
   for (;;) {
-    EditorPass pass = EditorPromptPass(false);
+    EditorPass pass = EditorPromptPass(false, AnswersSaveMenu);
     if (pass.leave) return pass.next;
     if (clock_.IdleSeconds == 10 && clock_.WarnStage == 0) {
       TimeWarnings(false);

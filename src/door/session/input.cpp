@@ -1,30 +1,57 @@
 // Loop passes: one clock reading, at most one key, then a wait for the next pass.
 
+#include <algorithm>
 #include <cmath>
 
 #include "door/door.h"
 
 namespace brim {
 
-void Door::BeginPass() {
-  now_ = platform_.Time().Now();
+namespace {
+
+// The caller's bytes one pass takes at most: a flood is taken a receive buffer at a time.
+constexpr int kMostCallerBytesPerPass = 4096;
+// How long caller's bytes that changed nothing keep the next ones from waking the wait.
+constexpr MonoMs kUnansweredPauseMs = 50;
+
+}  // namespace
+
+bool AnswersYesNo(char byte) {
+  return byte == 'Y' || byte == 'y' || byte == 'N' || byte == 'n' || byte == '\x1b' || byte == '\r';
 }
 
-Door::PassInput Door::PollPrompt() {
+void Door::BeginPass() {
+  now_ = platform_.Time().Now();
+  unansweredBytes_ = false;
+}
+
+Key Door::TakeCallerBytes(ActsOn acts) {
+  Key key;
+  for (int taken = 0; taken < kMostCallerBytesPerPass && DataWaiting(); ++taken) {
+    key = Key(1, ReadByte());
+    if (acts(key[0])) return key;
+  }
+  unansweredBytes_ = !key.empty();
+  return key;
+}
+
+Door::PassInput Door::PollPrompt(ActsOn answers) {
   PassInput input{platform_.Keys().ReadKey()};
   input.toBoard = HandleSysopKeys(input.key);
-  if (!input.toBoard && DataWaiting()) input.key = Key(1, ReadByte());
+  if (input.toBoard) return input;
+  if (Key byte = TakeCallerBytes(answers); !byte.empty()) input.key = byte;
   return input;
 }
 
-Door::PassInput Door::PollTyping(bool sysopKeys) {
+Door::PassInput Door::PollTyping(bool sysopKeys, ActsOn acts) {
   PassInput input{platform_.Keys().ReadKey()};
   if (sysopKeys) input.toBoard = HandleSysopKeys(input.key);
   if (input.toBoard) return input;
   if (!pendingText_.empty()) {
     input.key = Key(1, TakeFirstChar());
-  } else if (input.key.empty() && DataWaiting()) {
-    input.key = Key(1, ReadByte());
+  } else if (input.key.empty()) {
+    input.key = TakeCallerBytes(acts);
+    if (unansweredBytes_) input.key.clear();  // they change nothing: no key this pass
   }
   return input;
 }
@@ -37,7 +64,12 @@ char Door::TakeFirstChar() {
 
 void Door::NextPass(bool counted, unsigned wake) {
   if (counted || !pendingText_.empty()) return;
-  platform_.Wait(now_.NextWholeSecond(), wake);
+  const MonoMs deadline = now_.NextWholeSecond();
+  if (unansweredBytes_) {
+    platform_.Wait(std::min(deadline, now_.mono + kUnansweredPauseMs), wake & ~kWakeCaller);
+    return;
+  }
+  platform_.Wait(deadline, wake);
 }
 
 void Door::Delay(double seconds) {
