@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     brim::Utilities utilities(*platform, brim::WorkDir("."));
     return utilities.Run();
   } catch (const std::exception& failure) {
-    std::fprintf(stderr, "brimutil: %s\n", failure.what());
+    brim::Diagnose(brim::Severity::kError, failure.what());
     return 1;
   }
 }
