@@ -78,7 +78,8 @@ class TerminalView final : public ConsoleView {
   void ShowTooSmall();
   void PlaceCursor(const LocalScreen& screen);
   void Release();
-  void StayOnMainScreen();
+  // Runs a curses step that may switch screens, with the switch left out of its output.
+  void WithoutScreenSwitch(const char* capability, void (*step)());
 
   int inFd_, outFd_;
   FILE* in_ = nullptr;
@@ -123,7 +124,7 @@ bool TerminalView::Open(const char* termType) {
     Release();
     return false;
   }
-  StayOnMainScreen();
+  WithoutScreenSwitch("smcup", [] { refresh(); });
   // The terminal's own size, even where LINES or COLUMNS say otherwise.
   Resize();
   raw();
@@ -150,25 +151,30 @@ bool TerminalView::Open(const char* termType) {
 
 // A console program leaves its last screen on the terminal when it ends, so the sysop can
 // still read how the run ended: the terminal's alternate screen is never used. ncurses sends
-// the switch to it as it starts (in the bytes it holds until the first update) and the switch
-// back as it ends. The first update's bytes are caught in a pipe and sent on without the
-// switch, and the closing switch is emptied where ncurses keeps it.
-void TerminalView::StayOnMainScreen() {
-  const std::string enter = Capability("smcup");
-  char* leave = tigetstr("rmcup");
-  if (leave != nullptr && leave != reinterpret_cast<char*>(-1)) leave[0] = '\0';
-  if (enter.empty()) return;
+// the switch to it with the first update and the switch back as it ends; both are caught on
+// their way out (the descriptor ncurses writes to points at a pipe meanwhile) and sent on
+// without the switch.
+void TerminalView::WithoutScreenSwitch(const char* capability, void (*step)()) {
+  const std::string switchBytes = Capability(capability);
+  if (switchBytes.empty()) {
+    step();
+    return;
+  }
   const int cursesFd = fileno(out_);
   int catcher[2];
-  if (pipe2(catcher, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  if (pipe2(catcher, O_CLOEXEC | O_NONBLOCK) != 0) {
+    step();
+    return;
+  }
   const int kept = fcntl(cursesFd, F_DUPFD_CLOEXEC, 0);
   if (kept < 0 || dup2(catcher[1], cursesFd) < 0) {
     if (kept >= 0) close(kept);
     close(catcher[0]);
     close(catcher[1]);
+    step();
     return;
   }
-  refresh();
+  step();
   std::fflush(out_);
   dup2(kept, cursesFd);
   close(kept);
@@ -179,7 +185,9 @@ void TerminalView::StayOnMainScreen() {
     bytes.append(chunk, static_cast<size_t>(got));
   }
   close(catcher[0]);
-  for (size_t at; (at = bytes.find(enter)) != std::string::npos;) bytes.erase(at, enter.size());
+  for (size_t at; (at = bytes.find(switchBytes)) != std::string::npos;) {
+    bytes.erase(at, switchBytes.size());
+  }
   for (size_t sent = 0; sent < bytes.size();) {
     const ssize_t wrote = write(cursesFd, bytes.data() + sent, bytes.size() - sent);
     if (wrote < 0 && errno == EINTR) continue;
@@ -269,7 +277,7 @@ void TerminalView::Bell() {
 void TerminalView::Close() {
   if (!screen_) return;
   curs_set(1);
-  endwin();
+  WithoutScreenSwitch("rmcup", [] { endwin(); });
   tcsetattr(inFd_, TCSADRAIN, &saved_);
   ForgetTerminal(TerminalSlot::kConsole);
   Release();
