@@ -104,6 +104,39 @@ TEST(FailureLines, TheDoorsErrorTrapGoesToStandardErrorAndSyslogAndEndsWith1) {
   EXPECT_TRUE(run.syslog[0].ends_with("]: " + kWhy)) << run.syslog[0];
 }
 
+// A BBS that hands the door the caller's connection on standard input and output often gives
+// it standard error too: the failure line must not reach the caller.
+TEST(FailureLines, NoLineReachesACallerOnStandardError) {
+  TempDir dir;
+  fs::create_directory(dir.Path() / "BRIMQUIL.DAT");
+  WriteBytes(dir.Path() / "DORINFO1.DEF",
+             "THE BBS\r\nSYS\r\nOP\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOHN\r\nSMITH\r\n"
+             "SPRINGFIELD\r\n1\r\n100\r\n30\r\n");
+  int line[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    for (int fd = 0; fd < 3; ++fd) dup2(line[1], fd);
+    if (chdir(dir.Path().c_str()) != 0) _exit(kCannotRun);
+    execl(kDoor.c_str(), kDoor.c_str(), "--comm=stdio", "/Q", static_cast<char*>(nullptr));
+    _exit(kCannotRun);
+  }
+  close(line[1]);
+  std::string received;
+  char chunk[4096];
+  for (ssize_t got; (got = read(line[0], chunk, sizeof chunk)) > 0;) {
+    received.append(chunk, static_cast<size_t>(got));
+  }
+  close(line[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(received.find("BRIMQUILL v1.O"), std::string::npos);  // the board began
+  EXPECT_EQ(received.find("cannot read"), std::string::npos);
+}
+
 // At the sysop's terminal the notice stays on the screen after the end, and the same line
 // follows on standard error once the screen is given back, below it rather than inside it.
 TEST(FailureLines, TheUtilitiesNoticeStaysOnTheScreenAndFollowsOnStandardError) {
