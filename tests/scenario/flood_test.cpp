@@ -11,9 +11,10 @@
 namespace brim::test {
 namespace {
 
-// Bytes no prompt and no field acts on: "~", "^", DEL, NUL, control codes and the upper half.
-std::string Junk(size_t bytes) {
-  const std::string kinds = std::string("~^\x7F\x01\x07\x1f\xFE\xFF", 8) + std::string(1, '\0');
+// Bytes no prompt and no field acts on: "~", DEL, NUL, control codes, the upper half, and "^"
+// but in chat, which shows it.
+std::string Junk(size_t bytes, bool caret = true) {
+  const std::string kinds = std::string("~\x7F\x01\x07\x1f\xFE\xFF\0", 8) + (caret ? "^" : "");
   std::string junk;
   for (size_t i = 0; i < bytes; ++i) junk += kinds[i % kinds.size()];
   return junk;
@@ -72,6 +73,31 @@ TEST(Flood, InTheEditorAndItsSaveMenuLeavesThePostAsTyped) {
   EXPECT_NE(quiet.callerBytes.find("Saving AutoMessage."), std::string::npos);
   EXPECT_EQ(untilSaved(flooded.callerBytes), untilSaved(quiet.callerBytes));
   EXPECT_LT(flooded.waits - quiet.waits, 3 * 10);
+}
+
+// In chat the caller's text shows as typed; the flood around it adds nothing, not even a
+// colour change, and the sysop's ESC still ends chat at once.
+TEST(Flood, InChatShowsOnlyWhatTheCallerTyped) {
+  auto chat = [](size_t junk) {
+    DoorScenario s;
+    DoorProbe probe(s.Prepare("/Q"));
+    probe.OpenRemote();
+    s.platform.OnScreenKeys("Post a AutoMessage", {ExtendedKey(scan::kAltC)});
+    s.platform.WhenScreenShows("SysOp Breaking in for Chat...", [junk](FakePlatform& p) {
+      const MonoMs at = (p.Now() / 1000 + 1) * 1000 + 100;
+      p.CallerAt(at, Junk(junk, false) + "hi" + Junk(junk, false));
+      p.KeyAt(at + 500, "\x1b");
+      p.KeyAt(at + 501, "N");  // at the board's question after chat
+    });
+    probe.RunFrom(Stage::Board);
+    return std::pair{s.CallerBytes(), s.platform.waits};
+  };
+  const auto [quiet, quietWaits] = chat(0);
+  const auto [flooded, floodedWaits] = chat(3 * 4096);
+  const std::string echo = quiet.substr(0, quiet.find("hi") + 2);
+  EXPECT_NE(quiet.find("hi"), std::string::npos);
+  EXPECT_EQ(flooded.substr(0, echo.size()), echo);
+  EXPECT_LT(floodedWaits - quietWaits, 3 * 10);
 }
 
 // Bytes behind the answer are not the question's: they wait for whatever comes next.

@@ -13,6 +13,13 @@ namespace {
 
 constexpr int kWrapColumn = 74;  // a blank beyond this column ends the line instead
 
+// The caller's bytes chat acts on: the printable ones it shows, backspace, Enter and TAB. The
+// caller's ESC is one of the others: only the sysop ends chat.
+bool ChatTakes(char byte) {
+  const auto code = static_cast<unsigned char>(byte);
+  return (code >= 32 && code <= 125) || byte == kBackspace || byte == kEnter || byte == kTab;
+}
+
 }  // namespace
 
 int Door::ChatColor(int index) const {
@@ -33,9 +40,13 @@ Stage Door::SysopChat() {
     }
     if (!pendingText_.empty()) key = Key(1, TakeFirstChar());
     if (key == "\x1b" || IsExtended(key, scan::kAltC)) break;
-    if (key.empty() && DataWaiting()) {
-      key = Key(1, ReadByte());
-      chatColor_ = ChatColor(2);
+    if (key.empty()) {
+      key = TakeCallerBytes(ChatTakes);
+      if (unansweredBytes_) {
+        key.clear();  // they change nothing, not even the colour
+      } else if (!key.empty()) {
+        chatColor_ = ChatColor(2);
+      }
     }
     if (!key.empty()) ChatKey(key);
     NextPass(false, kWakeAll);
