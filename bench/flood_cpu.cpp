@@ -2,7 +2,9 @@
 // as fast as TCP takes them: the real binary with its console in a pty and the caller on
 // loopback TCP, for 20 seconds. Goal: under 5% of one core.
 //
-//   bench_flood_cpu [BUILD_DIR] [SECONDS]
+//   bench_flood_cpu [BUILD_DIR] [SECONDS] [telnet]
+//
+// With "telnet" the flood is telnet NOP commands instead of data bytes.
 
 #include <atomic>
 #include <chrono>
@@ -29,6 +31,7 @@ int main(int argc, char** argv) {
   using namespace brim::test;
   const std::string build = std::filesystem::absolute(argc > 1 ? argv[1] : "build").string();
   const int seconds = argc > 2 ? std::stoi(argv[2]) : 20;
+  const bool telnetCommands = argc > 3 && std::string(argv[3]) == "telnet";
   TempDir dir;
   WriteBytes(dir.Path() / "DORINFO1.DEF", kDropFile);
   const uint16_t port = FreeLoopbackPort();
@@ -50,7 +53,9 @@ int main(int argc, char** argv) {
   // connection is full, so it sends as fast as the door takes bytes in.
   std::atomic<bool> stop{false};
   std::atomic<long long> sent{0};
-  const std::string chunk(4096, 'x');
+  std::string chunk(4096, 'x');
+  for (size_t i = 0; telnetCommands && i + 1 < chunk.size(); i += 2)
+    chunk.replace(i, 2, "\xFF\xF1");
   const long long start = brim::bench::ReadUsage(door.Pid()).cpuNs;
   std::thread sender([&] {
     while (!stop) {
@@ -73,8 +78,8 @@ int main(int argc, char** argv) {
   const double share = (end - start) / 1e9 / seconds * 100;
   std::printf(
       "flood_cpu: %.1f%% of one core (%.0f ms of CPU in %d s) with a caller flooding ignored "
-      "bytes; %.1f MB taken; %s (goal: under 5%%)\n",
-      share, (end - start) / 1e6, seconds, sent / 1e6,
+      "%s; %.1f MB taken; %s (goal: under 5%%)\n",
+      share, (end - start) / 1e6, seconds, telnetCommands ? "telnet commands" : "bytes", sent / 1e6,
       stillAsking ? "the question still waits" : "the question ended");
   return 0;
 }

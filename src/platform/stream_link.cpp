@@ -18,6 +18,10 @@ namespace {
 constexpr int kMostReadsPerPull = 16;
 // What Purge throws away at most in one call; the rest is purged by the next.
 constexpr int kMostPurgedChunks = 16;
+// A pull that takes its most reads and still leaves room in the receive buffer found a wire
+// full of protocol commands (telnet NOPs and the like) and hardly any data: the line rests this
+// long before it is read again, so such a flood cannot hold a core.
+constexpr long long kFloodRestMs = 50;
 
 long long MonotonicMs() {
   timespec now{};
@@ -121,7 +125,11 @@ void StreamLink::Close() {
 }
 
 int StreamLink::PollFd() const {
-  return open_ && !gone_ && Received() < kMostReceived ? inFd_ : -1;
+  return open_ && !gone_ && Received() < kMostReceived && !Resting() ? inFd_ : -1;
+}
+
+bool StreamLink::Resting() const {
+  return restUntil_ > 0 && MonotonicMs() < restUntil_;
 }
 
 bool StreamLink::WantsWrite() const {
@@ -147,9 +155,11 @@ size_t StreamLink::Pull() {
     received_.erase(0, readAt_);
     readAt_ = 0;
   }
+  if (Resting()) return 0;
   size_t total = 0;
   std::string data;
-  for (int reads = 0; reads < kMostReadsPerPull && !gone_; ++reads) {
+  int reads = 0;
+  for (; reads < kMostReadsPerPull && !gone_; ++reads) {
     const size_t room = kMostReceived - Received();
     if (room == 0) break;
     char bytes[4096];
@@ -170,6 +180,9 @@ size_t StreamLink::Pull() {
       queued_.clear();
       Lost();
     }
+  }
+  if (reads == kMostReadsPerPull && Received() < kMostReceived) {
+    restUntil_ = MonotonicMs() + kFloodRestMs;
   }
   return total;
 }

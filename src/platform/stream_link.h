@@ -68,6 +68,8 @@ class StreamLink : public CallerLink {
   void WriteOut();
   void DrainForClose();
   size_t Received() const { return received_.size() - readAt_; }
+  // True for a moment after a pull found the wire full of protocol commands.
+  bool Resting() const;
 
   int inFd_, outFd_;
   std::unique_ptr<LineProtocol> protocol_;
@@ -77,6 +79,7 @@ class StreamLink : public CallerLink {
   size_t readAt_ = 0;
   std::string queued_;
   std::string openError_;
+  long long restUntil_ = 0;  // monotonic ms
 };
 
 }  // namespace brim

@@ -155,6 +155,25 @@ TEST(SocketLink, ReceiveQueueIsCappedAndLosesNothing) {
   EXPECT_EQ(Drain(*link), flood);
 }
 
+// A wire full of telnet commands and no data is read a load at a time with a short rest
+// between loads, so a client flooding NOPs cannot hold a core; the data behind them comes.
+TEST(SocketLink, AFloodOfTelnetCommandsIsReadWithRestsAndLosesNoData) {
+  SocketPair pair;
+  auto link = MakeSocketLink(pair.door(), true, true);
+  link->Open(LineParams{});
+  std::string nops;
+  for (int i = 0; i < 40000; ++i) nops += "\xFF\xF1";
+  WriteAll(pair.client(), nops + "Y");
+  EXPECT_FALSE(link->DataWaiting());  // a load of commands, then the rest
+  EXPECT_EQ(link->PollFd(), -1);      // the wait does not spin on it meanwhile
+  std::string got;
+  for (int tries = 0; tries < 100 && got.empty(); ++tries) {
+    usleep(20000);
+    got = Drain(*link);
+  }
+  EXPECT_EQ(got, "Y");
+}
+
 // Each refused option costs the line an answer; a client that asks without reading must not
 // make the answers pile up without end.
 TEST(SocketLink, AnswersAClientNeverReadsCountAgainstTheOutputCap) {
