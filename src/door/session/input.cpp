@@ -1,4 +1,5 @@
-// Loop passes: one clock reading, at most one key, then a wait for the next pass.
+// Loop passes: one clock reading, at most one key, then a wait for the next pass. The caller's
+// bytes that a loop does not act on are passed over in bulk, without a pass or output each.
 
 #include <algorithm>
 #include <cmath>
