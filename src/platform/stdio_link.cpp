@@ -1,11 +1,9 @@
 #include "platform/stdio_link.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/diagnostics.h"
 #include "platform/line_protocol.h"
 #include "platform/stream_link.h"
 #include "platform/terminal_restore.h"
@@ -52,21 +50,9 @@ bool ControllingTerminal(int fd) {
   return isatty(fd) && tcgetsid(fd) == getsid(0);
 }
 
-// True when standard error leads where standard output does (the same terminal, socket or
-// pipe): a BBS that runs the door on a pty hands it the caller's line for all three.
-bool StandardErrorIsStandardOutput() {
-  struct stat out {
-  }, err{};
-  if (fstat(STDOUT_FILENO, &out) != 0 || fstat(STDERR_FILENO, &err) != 0) return false;
-  if (S_ISCHR(out.st_mode) && S_ISCHR(err.st_mode)) return out.st_rdev == err.st_rdev;
-  return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
-}
-
 }  // namespace
 
 std::unique_ptr<CallerLink> MakeStdioLink() {
-  // A failure line on the caller's line would reach the caller: syslog has it alone then.
-  if (StandardErrorIsStandardOutput()) SetStandardErrorIsCaller(true);
   return std::make_unique<StdioLink>();
 }
 

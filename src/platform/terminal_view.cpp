@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -19,7 +18,6 @@
 #include "platform/console_colors.h"
 #include "platform/console_view.h"
 #include "platform/cp437_glyphs.h"
-#include "platform/diagnostics.h"
 #include "platform/terminal_restore.h"
 
 namespace brim {
@@ -34,14 +32,6 @@ bool Utf8Locale() {
 bool UseUtf8Characters() {
   if (std::setlocale(LC_CTYPE, "") && Utf8Locale()) return true;
   return std::setlocale(LC_CTYPE, "C.UTF-8") && Utf8Locale();
-}
-
-// True when both descriptors are the same terminal.
-bool SameTerminal(int a, int b) {
-  struct stat first {
-  }, second{};
-  return isatty(a) && isatty(b) && fstat(a, &first) == 0 && fstat(b, &second) == 0 &&
-         first.st_rdev == second.st_rdev;
 }
 
 std::string Capability(const char* name) {
@@ -92,7 +82,6 @@ class TerminalView final : public ConsoleView {
   bool shadowValid_ = false;
   bool tooSmallShown_ = false;
   int cursorShown_ = -1;  // the visibility last asked of the terminal
-  bool holdsStandardError_ = false;
 };
 
 bool TerminalView::Open(const char* termType) {
@@ -144,8 +133,6 @@ bool TerminalView::Open(const char* termType) {
   }
   RememberTerminal(TerminalSlot::kConsole, inFd_, saved_, outFd_,
                    Capability("sgr0") + Capability("cnorm"));
-  holdsStandardError_ = SameTerminal(STDERR_FILENO, outFd_);
-  if (holdsStandardError_) HoldStandardError(true);
   return true;
 }
 
@@ -281,8 +268,6 @@ void TerminalView::Close() {
   tcsetattr(inFd_, TCSADRAIN, &saved_);
   ForgetTerminal(TerminalSlot::kConsole);
   Release();
-  if (holdsStandardError_) HoldStandardError(false);
-  holdsStandardError_ = false;
 }
 
 void TerminalView::Release() {

@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
 const std::string kUtil = BRIM_BUILD_DIR "/src/brimutil";
 const std::string kWhy = "cannot read ./BRIMQUIL.DAT: Is a directory";
+const std::string kDoorWhy = "node 1: " + kWhy;
 
 // The child's exit code when it cannot stand its socket in for /dev/log.
 constexpr int kCannotRun = 77;
@@ -96,12 +97,12 @@ TEST(FailureLines, TheDoorsErrorTrapGoesToStandardErrorAndSyslogAndEndsWith1) {
   const HeadlessRun run = RunHeadless(dir.Path(), {kDoor, "/L", "/Q"});
   if (!run.exitCode) GTEST_SKIP() << "no private mount namespace here";
   EXPECT_EQ(*run.exitCode, 1);
-  EXPECT_EQ(run.standardError, "brimquil: " + kWhy + "\n");
+  EXPECT_EQ(run.standardError, "brimquil: " + kDoorWhy + "\n");
   ASSERT_EQ(run.syslog.size(), 1u);
   // LOG_USER with LOG_ERR is priority 11; the ident carries the process number.
   EXPECT_TRUE(run.syslog[0].starts_with("<11>")) << run.syslog[0];
   EXPECT_NE(run.syslog[0].find(" brimquil["), std::string::npos) << run.syslog[0];
-  EXPECT_TRUE(run.syslog[0].ends_with("]: " + kWhy)) << run.syslog[0];
+  EXPECT_TRUE(run.syslog[0].ends_with("]: " + kDoorWhy)) << run.syslog[0];
 }
 
 // A BBS that hands the door the caller's connection on standard input and output often gives
