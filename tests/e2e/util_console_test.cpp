@@ -55,6 +55,8 @@ TEST(UtilConsole, AddAnAutoMessageAndQuit) {
   util.Type("q");
   EXPECT_EQ(util.WaitExit(terminal), 0);
   EXPECT_FALSE(terminal.AltScreen());
+  // The closing line stays on the terminal with the rest of the last screen.
+  EXPECT_TRUE(terminal.Shows("Exiting Brimquill Utilities v")) << terminal.ScreenText();
 
   const std::string after = StoreDateToday();
   const std::string bytes = ReadBytes(dir.Path() / "BRIMQUIL.DAT");
