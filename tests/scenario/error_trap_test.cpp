@@ -80,6 +80,7 @@ std::string Prepare(Needs needs, const fs::path& dir) {
         setgid(kNobody) != 0 || setuid(kNobody) != 0) {
       return std::string("cannot become an ordinary user: ") + std::strerror(errno);
     }
+    if (access(dir.c_str(), W_OK | X_OK) != 0) return "the test folder is out of its reach";
   }
   return "";
 }
