@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sstream>
+#include <system_error>
 
 #include "scenario/visit.h"
 #include "shared/activity_log.h"
@@ -223,8 +224,19 @@ TEST_P(ErrorTrap, EndsWithExitCode1AndALineThatSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(Causes, ErrorTrap, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A failure that is not a file's (the console, the caller's line) still says what failed.
+TEST(ErrorTrapLine, AFailureOutsideTheFilesSaysWhatFailed) {
+  DoorScenario s;
+  s.platform.CallAt(
+      500, [](FakePlatform&) { throw std::system_error(EBADF, std::generic_category(), "poll"); });
+  DiagnosticCapture diagnostics;
+  EXPECT_EQ(s.Run("/Q"), 1);
+  EXPECT_EQ(diagnostics.errors, std::vector<std::string>{"node 1: unexpected failure: poll: " +
+                                                         std::string(std::strerror(EBADF))});
+}
+
 // Without a failure the run ends with 0 and says nothing.
-TEST(ErrorTrapNot, AnOrdinaryVisitEndsWith0AndNoLine) {
+TEST(ErrorTrapLine, AnOrdinaryVisitEndsWith0AndNoLine) {
   DoorScenario s;
   DeclineNextQuestion(s.platform);
   DiagnosticCapture diagnostics;
