@@ -97,6 +97,19 @@ Line MakeLine(const brim::CommandOptions& command) {
   return line;
 }
 
+// What the listing of live nodes calls the caller's line.
+std::string LineName(const brim::CommandOptions& command) {
+  switch (command.transport) {
+    case Transport::kStdio:
+      return "stdio";
+    case Transport::kSocket:
+    case Transport::kListen:
+      return command.telnet ? "telnet" : "socket";
+    default:
+      return "device";
+  }
+}
+
 int RunDoor(const brim::CommandOptions& command) {
   Line line = MakeLine(command);
   if (!line.link) return line.exitCode;
@@ -108,11 +121,14 @@ int RunDoor(const brim::CommandOptions& command) {
   brim::LinuxPlatformOptions options;
   options.console = line.console;
   options.sound = command.sound;
+  options.consoleSocket = command.consoleSocket;
   auto platform = brim::MakeLinuxPlatform(options);
   platform->SetLink(std::move(line.link));
   const bool callerLine = command.transport != Transport::kDropFile;
-  brim::Door door(*platform, brim::DoorOptions{command.commandTail, brim::WorkDir("."),
-                                               command.dropFilePath, command.node, callerLine});
+  brim::DoorOptions doorOptions{command.commandTail, brim::WorkDir("."), command.dropFilePath,
+                                command.node, callerLine};
+  doorOptions.line = LineName(command);
+  brim::Door door(*platform, doorOptions);
   return door.Run();
 }
 

@@ -35,6 +35,8 @@ int Door::RunFrom(Stage first) {
   Stage stage = first;
   while (stage != Stage::Exit) {
     try {
+      stage_ = stage;
+      PublishConsoleStatus();
       stage = Dispatch(stage);
     } catch (const CarrierLostSignal&) {
       stage = CarrierLost();

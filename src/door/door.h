@@ -47,6 +47,9 @@ struct DoorOptions {
   // The command line names the caller's line (--comm, --listen): a visit without a usable drop
   // file is refused on that line instead of running LOCAL where nobody sees it.
   bool callerLine = false;
+  // What the caller's line is, for the listing of live nodes: "telnet", "socket", "stdio" or
+  // "device" (a LOCAL visit says so whatever it is).
+  std::string line = "device";
 };
 
 // The caller's bytes that answer a yes-or-no question: Y, N (either case), ESC and Enter.
@@ -72,6 +75,12 @@ class Door {
 
   int RunFrom(Stage first);
   Stage Dispatch(Stage stage);
+
+  // --- session/console_status.cpp: what the listing of live nodes shows of this door.
+  // The node: the drop file's or --node, else the digits of the drop file's name, else 1.
+  int ConsoleNode() const;
+  // Hands the platform the door's status when it changed, once the node is known.
+  void PublishConsoleStatus();
 
   // --- startup/startup.cpp
   Stage Startup();
@@ -304,6 +313,9 @@ class Door {
   bool trapped_ = false;
   int exitCode_ = 0;
   std::string handOffProblem_;  // why the drop file or the line cannot be used
+  Stage stage_ = Stage::Startup;  // the stage running, for the status record
+  bool nodeKnown_ = false;        // the drop file was looked for, or the node was given
+  std::optional<ConsoleStatus> lastStatus_;
   int chatColor_ = 15;
   bool lineTyped_ = false;
 };

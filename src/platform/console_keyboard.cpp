@@ -9,12 +9,15 @@ namespace brim {
 
 bool ConsoleKeyboard::KeyWaiting() {
   Pump();
-  return decoder_.HasKey();
+  return HasKey();
 }
 
 Key ConsoleKeyboard::ReadKey() {
   Pump();
-  return decoder_.Take();
+  if (decoder_.HasKey() || !more_ || more_->empty()) return decoder_.Take();
+  Key key = std::move(more_->front());
+  more_->pop_front();
+  return key;
 }
 
 void ConsoleKeyboard::Pump() {

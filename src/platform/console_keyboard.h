@@ -1,6 +1,7 @@
 #pragma once
 // The sysop's keyboard: the bytes the console's terminal sends, decoded into PC keys.
 
+#include <deque>
 #include <optional>
 
 #include "platform/clock.h"
@@ -14,6 +15,9 @@ class ConsoleKeyboard final : public Keyboard {
   // fd: the console's input, or -1 for a run without one.
   ConsoleKeyboard(int fd, Clock& clock) : fd_(fd), clock_(clock) {}
 
+  // Keys decoded elsewhere (a watcher's), read after the terminal's own; nullptr for none.
+  void SetMoreKeys(std::deque<Key>* more) { more_ = more; }
+
   bool KeyWaiting() override;
   Key ReadKey() override;
   bool Closed() const override { return hungUp_; }
@@ -24,7 +28,7 @@ class ConsoleKeyboard final : public Keyboard {
   void TakeInput(MonoMs now);
   void Tick(MonoMs now) { decoder_.Tick(now); }
   std::optional<MonoMs> Deadline() const { return decoder_.Deadline(); }
-  bool HasKey() const { return decoder_.HasKey(); }
+  bool HasKey() const { return decoder_.HasKey() || (more_ && !more_->empty()); }
 
  private:
   static constexpr size_t kReadSize = 256;
@@ -35,6 +39,7 @@ class ConsoleKeyboard final : public Keyboard {
   bool hungUp_ = false;
   Clock& clock_;
   KeyDecoder decoder_;
+  std::deque<Key>* more_ = nullptr;
 };
 
 }  // namespace brim

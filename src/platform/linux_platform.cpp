@@ -11,8 +11,11 @@
 #include <cerrno>
 #include <climits>
 #include <system_error>
+#include <vector>
 
 #include "platform/console_keyboard.h"
+#include "platform/console_place.h"
+#include "platform/console_socket.h"
 #include "platform/console_view.h"
 #include "platform/diagnostics.h"
 #include "platform/free_memory.h"
@@ -81,7 +84,8 @@ class LinuxPlatformImpl final : public LinuxPlatform {
         keyboard_(view_->InputFd(), clock_),
         toneDevice_(MakeToneDevice(options.sound, *view_)),
         sound_(clock_, toneDevice_.get()),
-        link_(std::make_unique<NoLink>()) {
+        link_(std::make_unique<NoLink>()),
+        consolePath_(options.consoleSocket) {
     // A line written to the terminal the console draws on would be wiped by the next frame.
     if (!view_->Headless() && isatty(STDERR_FILENO)) HoldStandardError(true);
   }
@@ -95,6 +99,8 @@ class LinuxPlatformImpl final : public LinuxPlatform {
     } catch (...) {
       // The run is over; what could not be sent is lost with the line.
     }
+    keyboard_.SetMoreKeys(nullptr);
+    console_.reset();
     sound_.Stop();
     view_->Close();
     HoldStandardError(false);
@@ -107,7 +113,8 @@ class LinuxPlatformImpl final : public LinuxPlatform {
   Sound& Speaker() override { return sound_; }
   int64_t FreeMemory() override;
   bool HangupSignalled() override { return SignalPipe::Hangups() > 0; }
-  bool ConsoleSeen() override { return !view_->Headless(); }
+  bool ConsoleSeen() override { return !view_->Headless() || (console_ && console_->Watched()); }
+  void SetConsoleStatus(const ConsoleStatus& status) override;
   void Wait(MonoMs deadline, unsigned wake) override;
 
   void SetLink(std::unique_ptr<CallerLink> link) override {
@@ -140,7 +147,29 @@ class LinuxPlatformImpl final : public LinuxPlatform {
   bool shownOnce_ = false;
   bool lastCarrier_ = true;
   int seenHangups_ = 0;
+  std::string consolePath_;
+  bool consoleTried_ = false;
+  std::unique_ptr<ConsoleSocket> console_;
+  std::vector<pollfd> fds_;
 };
+
+void LinuxPlatformImpl::SetConsoleStatus(const ConsoleStatus& status) {
+  if (!consoleTried_) {
+    consoleTried_ = true;
+    std::string path = consolePath_;
+    if (path.empty()) {
+      std::string why;
+      if (auto folder = MakeRuntimeFolder(why)) {
+        path = *folder + "/" + NodeSocketName(status.node);
+      } else {
+        Diagnose(Severity::kWarning, why + "; the door runs without a console socket");
+      }
+    }
+    if (!path.empty()) console_ = ConsoleSocket::Open(path, status.node);
+    if (console_) keyboard_.SetMoreKeys(&console_->Keys());
+  }
+  if (console_) console_->SetStatus(status);
+}
 
 int64_t LinuxPlatformImpl::FreeMemory() {
   MonoMs now = clock_.Mono();
@@ -153,8 +182,10 @@ int64_t LinuxPlatformImpl::FreeMemory() {
 }
 
 void LinuxPlatformImpl::Show(bool force) {
-  if (!force && shownOnce_ && screen_.Version() == shownVersion_) return;
+  const bool changed = !shownOnce_ || screen_.Version() != shownVersion_;
+  if (!force && !changed) return;
   view_->Render(screen_);
+  if (changed && console_) console_->Publish(screen_);
   shownVersion_ = screen_.Version();
   shownOnce_ = true;
 }
@@ -192,31 +223,33 @@ void LinuxPlatformImpl::Wait(MonoMs deadline, unsigned wake) {
     if (nextTone) until = std::min(until, *nextTone);
     int timeout = static_cast<int>(std::clamp<MonoMs>(until - now, 0, INT_MAX));
 
-    pollfd fds[4];
-    nfds_t count = 0;
-    fds[count++] = {signals_.Fd(), POLLIN, 0};
+    fds_.clear();
+    fds_.push_back({signals_.Fd(), POLLIN, 0});
     const int keyFd = keyboard_.Fd();
-    const nfds_t keyAt = count;
-    if (keyFd >= 0) fds[count++] = {keyFd, POLLIN, 0};
+    const size_t keyAt = fds_.size();
+    if (keyFd >= 0) fds_.push_back({keyFd, POLLIN, 0});
     // The link's input, and its output while some waits; one entry when they are the same.
-    const nfds_t linkAt = count;
+    const size_t linkAt = fds_.size();
     const int readFd = link_->PollFd();
-    if (readFd >= 0) fds[count++] = {readFd, POLLIN, 0};
+    if (readFd >= 0) fds_.push_back({readFd, POLLIN, 0});
     const int writeFd = link_->WantsWrite() ? link_->WriteFd() : -1;
     if (writeFd >= 0 && writeFd == readFd) {
-      fds[linkAt].events |= POLLOUT;
+      fds_[linkAt].events |= POLLOUT;
     } else if (writeFd >= 0) {
-      fds[count++] = {writeFd, POLLOUT, 0};
+      fds_.push_back({writeFd, POLLOUT, 0});
     }
-    if (poll(fds, count, timeout) < 0) {
+    const size_t linkEnd = fds_.size();
+    if (console_) console_->AddPollFds(fds_);
+    if (poll(fds_.data(), fds_.size(), timeout) < 0) {
       if (errno == EINTR) continue;
       throw std::system_error(errno, std::generic_category(), "poll");
     }
-    if (fds[0].revents) TakeSignals();
+    if (fds_[0].revents) TakeSignals();
     now = clock_.Mono();
-    if (keyFd >= 0 && fds[keyAt].revents) keyboard_.TakeInput(now);
+    if (keyFd >= 0 && fds_[keyAt].revents) keyboard_.TakeInput(now);
+    if (console_) console_->Service(fds_.data() + linkEnd, fds_.size() - linkEnd, screen_);
     bool linkReady = false;
-    for (nfds_t i = linkAt; i < count; ++i) linkReady = linkReady || fds[i].revents != 0;
+    for (size_t i = linkAt; i < linkEnd; ++i) linkReady = linkReady || fds_[i].revents != 0;
     if (linkReady) link_->Service();
   }
 }

@@ -14,6 +14,9 @@ struct LinuxPlatformOptions {
   // are a terminal, or "none" for a headless console.
   std::string console;
   bool sound = true;  // false: every tone is silent
+  // The console socket's path; "" for node<N>.sock in the runtime folder (console_place.h).
+  // It is opened by the first SetConsoleStatus.
+  std::string consoleSocket;
 };
 
 // Takes over the console terminal (raw keyboard, full-screen view) until destroyed, and then

@@ -70,6 +70,11 @@ class LocalScreen {
   int RegionBottom() const { return bottom_; }
 
   const Cell& At(int row, int col) const { return cells_[Index(row, col)]; }
+  // Sets one cell as it is, without moving the cursor: for a copy of another screen.
+  void SetCell(int row, int col, Cell cell) {
+    cells_[Index(row, col)] = cell;
+    ++version_;
+  }
   std::string RowText(int row) const;  // the row's 80 bytes
   // Bumped on every change that a view must show; a renderer redraws when it moves.
   uint64_t Version() const { return version_; }

@@ -6,6 +6,7 @@
 
 #include "platform/caller_link.h"
 #include "platform/clock.h"
+#include "platform/console_status.h"
 #include "platform/keyboard.h"
 #include "platform/local_screen.h"
 #include "platform/sound.h"
@@ -35,6 +36,9 @@ class Platform {
   // True when someone can see the local screen: the console has a terminal of its own, or a
   // watcher is attached to it. Waits that exist only for a sysop to read something ask this.
   virtual bool ConsoleSeen() = 0;
+  // The door's state for the listing of live nodes, handed over when it changes. The first
+  // one, which names the node, opens the door's console socket.
+  virtual void SetConsoleStatus(const ConsoleStatus& status) = 0;
   // The only place a program sleeps. Flushes the caller's output and shows the local screen,
   // then returns at the deadline, or earlier when something named in wake is waiting, the
   // carrier changed or a hang-up signal came.

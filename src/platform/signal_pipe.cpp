@@ -10,6 +10,7 @@
 #include <exception>
 #include <system_error>
 
+#include "platform/console_socket.h"
 #include "platform/terminal_restore.h"
 
 namespace brim {
@@ -30,8 +31,14 @@ void Notify(char what) {
   errno = saved;
 }
 
-void EndNow(int sig) {
+// What a program that ends at once leaves behind is put right: the terminals, the socket file.
+void CleanUpNow() {
   RestoreTerminalNow();
+  RemoveConsoleSocketNow();
+}
+
+void EndNow(int sig) {
+  CleanUpNow();
   signal(sig, SIG_DFL);
   raise(sig);
 }
@@ -77,10 +84,10 @@ SignalPipe::SignalPipe() {
   }
   static bool once = [] {
     std::set_terminate([] {
-      RestoreTerminalNow();
+      CleanUpNow();
       std::abort();
     });
-    std::atexit(RestoreTerminalNow);
+    std::atexit(CleanUpNow);
     return true;
   }();
   (void)once;

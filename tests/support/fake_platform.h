@@ -117,6 +117,7 @@ class FakePlatform final : public Platform {
   int64_t FreeMemory() override { return freeMemory; }
   bool HangupSignalled() override { return signalled; }
   bool ConsoleSeen() override { return consoleSeen; }
+  void SetConsoleStatus(const ConsoleStatus& status) override { statuses.push_back(status); }
   void Wait(MonoMs deadline, unsigned wake) override;
 
   MonoMs Now() const { return now_; }
@@ -131,7 +132,8 @@ class FakePlatform final : public Platform {
   FakeSound sound;
   int64_t freeMemory = 123456;
   bool signalled = false;
-  bool consoleSeen = true;  // false: a headless door with no watcher
+  bool consoleSeen = true;              // false: a headless door with no watcher
+  std::vector<ConsoleStatus> statuses;  // every status record the door handed over
   int waits = 0;
   // A run that waits longer than this in virtual time is stuck.
   MonoMs limit = 24LL * 3600 * 1000;

@@ -77,6 +77,7 @@ void Door::UpdateStatusBar() {
   term_.currentBackground = 1;
   screen.MoveTo(row, col);
   screen.ShowCursor(term_.cursorVisible);
+  PublishConsoleStatus();
 }
 
 // Writes the bar's pieces in its colours: black on grey, with "UNKNOWN" and an exhausted time

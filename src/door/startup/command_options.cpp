@@ -28,7 +28,8 @@ std::optional<long> DecimalIn(std::string_view text, long least, long most) {
 }
 
 bool TakesValue(std::string_view name) {
-  return name == "comm" || name == "listen" || name == "dropfile" || name == "node";
+  return name == "comm" || name == "listen" || name == "dropfile" || name == "node" ||
+         name == "console";
 }
 
 class OptionReader {
@@ -59,6 +60,7 @@ class OptionReader {
       if (!node) return Fail("--node takes a node number from 1 to 65535");
       o_.node = static_cast<int>(*node);
     }
+    if (name == "console") o_.consoleSocket = *value;
     if (name == "no-telnet") o_.telnet = false;
     if (name == "no-sound") o_.sound = false;
     if (name == "utf8") o_.utf8 = true;
@@ -193,6 +195,9 @@ std::string UsageText() {
          "  --dropfile=PATH        read this drop file (DORINFOn.DEF or DOOR32.SYS) instead of\n"
          "                         searching the folder for one\n"
          "  --node=N               this door's node number (default: the drop file's, else 1)\n"
+         "  --console=PATH         the console socket brimwatch attaches to (default:\n"
+         "                         node<N>.sock in $BRIMQUIL_RUNTIME_DIR, /run/brimquil or\n"
+         "                         /tmp/brimquil-<uid>)\n"
          "  --no-sound             no tones\n"
          "  -h, --help             show this help and exit\n"
          "  --version              show the version and exit\n"

@@ -38,6 +38,7 @@ struct CommandOptions {
   bool utf8Auto = false;      // --utf8=auto: the caller's terminal is asked which it speaks
   std::string dropFilePath;   // --dropfile=PATH; empty: search the working directory
   int node = 0;               // --node=N, 1-65535; 0: the drop file's node, else 1
+  std::string consoleSocket;  // --console=PATH; empty: node<N>.sock in the runtime folder
   // The other arguments joined by blanks, leading blanks removed, in upper case.
   std::string commandTail;
 };

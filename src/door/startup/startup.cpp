@@ -47,6 +47,9 @@ Stage Door::Startup() {
     if (!ReadDropFile()) return RefuseVisit(handOffProblem_);
     if (!IsLocal() && !OpenCallerPort()) return RefuseVisit(handOffProblem_);
   }
+  // The node is known now: the console socket opens, in time for the countdown.
+  nodeKnown_ = true;
+  PublishConsoleStatus();
   StartupCountdown();
   EnterBoardPause();
   return Stage::Board;

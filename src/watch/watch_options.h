@@ -1,0 +1,29 @@
+#pragma once
+// brimwatch's command line: nothing (list the live nodes), a node number or a socket path
+// (attach), --help, --version. Pure.
+
+#include <string>
+#include <vector>
+
+// The programs' version; the build may set it.
+#ifndef BRIM_VERSION
+#define BRIM_VERSION "1.0.0"
+#endif
+
+namespace brim {
+
+struct WatchOptions {
+  enum class Action { kList, kAttach, kHelp, kVersion, kError };
+  Action action = Action::kList;
+  int node = 0;      // kAttach by node number
+  std::string path;  // kAttach by socket path
+  std::string error;
+};
+
+// args excludes the program's name.
+WatchOptions ParseWatchOptions(const std::vector<std::string>& args);
+
+std::string WatchUsageText();
+std::string WatchVersionLine();
+
+}  // namespace brim

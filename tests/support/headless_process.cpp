@@ -1,0 +1,73 @@
+#include "support/headless_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace brim::test {
+
+namespace {
+
+long long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+HeadlessProcess::HeadlessProcess(const std::vector<std::string>& argv,
+                                 const std::filesystem::path& dir,
+                                 const std::vector<std::string>& env,
+                                 const std::filesystem::path& output) {
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    setsid();
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(126);
+    dup2(in, STDIN_FILENO);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+}
+
+HeadlessProcess::~HeadlessProcess() {
+  if (pid_ > 0 && !ended_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::optional<int> HeadlessProcess::WaitExit(int limitMs) {
+  const long long end = NowMs() + limitMs;
+  while (!ended_) {
+    if (wait4(pid_, &status_, WNOHANG, &usage_) == pid_) {
+      ended_ = true;
+      break;
+    }
+    if (NowMs() >= end) return std::nullopt;
+    usleep(10000);
+  }
+  if (!WIFEXITED(status_)) return std::nullopt;
+  return WEXITSTATUS(status_);
+}
+
+long long HeadlessProcess::CpuMicroseconds() const {
+  auto micros = [](const timeval& t) { return t.tv_sec * 1000000LL + t.tv_usec; };
+  return micros(usage_.ru_utime) + micros(usage_.ru_stime);
+}
+
+}  // namespace brim::test
