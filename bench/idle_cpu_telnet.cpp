@@ -5,6 +5,7 @@
 //   bench_idle_cpu_telnet [BUILD_DIR] [SECONDS]
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
   const std::string build = std::filesystem::absolute(argc > 1 ? argv[1] : "build").string();
   const int seconds = argc > 2 ? std::stoi(argv[2]) : 20;
   TempDir dir;
+  // The door's console socket goes in its own folder, not in one other runs share.
+  setenv("BRIMQUIL_RUNTIME_DIR", dir.Path().c_str(), 1);
   WriteBytes(dir.Path() / "DORINFO1.DEF", kDropFile);
   const uint16_t port = FreeLoopbackPort();
   PtyProcess door({build + "/src/brimquil", "--listen=127.0.0.1:" + std::to_string(port), "/Q"},

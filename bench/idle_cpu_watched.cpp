@@ -1,0 +1,102 @@
+// The CPU a door uses at the board's question with a watcher attached to its console socket:
+// the real binary in a pty, left alone for 20 seconds while a watcher reads every frame. The
+// goal: under 10 ms for the door, and at most one frame a second (the status bar's counters).
+//
+//   bench_idle_cpu_watched [BUILD_DIR] [SECONDS]
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/console_protocol.h"
+#include "platform/cp437_glyphs.h"
+#include "process_usage.h"
+#include "shared/cp437.h"
+#include "support/ansi_terminal.h"
+#include "support/pty_process.h"
+#include "support/scenario.h"
+#include "watch/console_connect.h"
+
+namespace {
+
+long long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+// Reads what the door sends for ms milliseconds while the door's console is pumped too.
+struct FrameCount {
+  long long frames = 0, bytes = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace brim::test;
+  const std::string build = std::filesystem::absolute(argc > 1 ? argv[1] : "build").string();
+  const int seconds = argc > 2 ? std::stoi(argv[2]) : 20;
+  TempDir dir;
+  setenv("BRIMQUIL_RUNTIME_DIR", dir.Path().c_str(), 1);
+  PtyProcess door({build + "/src/brimquil", "/L", "/Q"}, dir.Path(), 25, 80,
+                  {"TERM=xterm-256color"});
+  AnsiTerminal terminal;
+  const std::string question =
+      brim::Cp437ToUtf8(std::string(1, brim::cp437::kSquareMark)) + " Post a AutoMessage";
+  if (!door.WaitFor(terminal, question)) {
+    std::fprintf(stderr, "idle_cpu_watched: the door did not reach its question\n");
+    return 1;
+  }
+  brim::Connection watcher = brim::ConnectConsole((dir.Path() / "node1.sock").string());
+  if (watcher.fd < 0) {
+    std::fprintf(stderr, "idle_cpu_watched: %s\n", watcher.error.c_str());
+    return 1;
+  }
+  std::string hello;
+  brim::console::Append(
+      hello, brim::console::kHello,
+      brim::console::EncodeHello({brim::console::kVersion, brim::console::kAttach}));
+  send(watcher.fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+  brim::console::Reader reader;
+  FrameCount count;
+  auto pumpWatcher = [&](int ms) {
+    const long long until = NowMs() + ms;
+    for (long long left; (left = until - NowMs()) > 0;) {
+      door.Pump(terminal, 0);
+      pollfd ready{watcher.fd, POLLIN, 0};
+      if (poll(&ready, 1, static_cast<int>(std::min(left, 50LL))) <= 0) continue;
+      char bytes[8192];
+      ssize_t got = read(watcher.fd, bytes, sizeof bytes);
+      if (got <= 0) return;
+      count.bytes += got;
+      reader.Feed(std::string_view(bytes, static_cast<size_t>(got)));
+      while (auto message = reader.Next()) count.frames += message->type == brim::console::kFrame;
+    }
+  };
+  // The first frame, the whole screen as the watcher attaches, is not counted.
+  pumpWatcher(500);
+  count = {};
+  brim::bench::Usage start = brim::bench::ReadUsage(door.Pid());
+  pumpWatcher(seconds * 1000);
+  brim::bench::Usage end = brim::bench::ReadUsage(door.Pid());
+  close(watcher.fd);
+  door.Type("N");
+  door.WaitExit(terminal);
+  if (start.cpuNs < 0 || end.cpuNs < 0) {
+    std::fprintf(stderr, "idle_cpu_watched: /proc/PID/schedstat cannot be read here\n");
+    return 1;
+  }
+  std::printf(
+      "idle_cpu_watched: %.2f ms of CPU in %d s at the question with a watcher (goal: under "
+      "10 ms), %lld wake-ups\n",
+      (end.cpuNs - start.cpuNs) / 1e6, seconds, end.sleeps - start.sleeps);
+  std::printf("idle_cpu_watched: %lld frames (goal: at most %d), %lld bytes to the watcher\n",
+              count.frames, seconds, count.bytes);
+  return 0;
+}
