@@ -218,6 +218,19 @@ TEST(Watcher, ListsTheLiveNodesAndTheirSocketsGoOnSigterm) {
   EXPECT_EQ(ReadBytes(out.Path() / "none").rfind("No live node (looked in ", 0), 0u);
 }
 
+// A second SIGTERM ends the door at once, in the signal handler: the socket goes there too.
+TEST(Watcher, TheSocketGoesWhenASecondSignalEndsTheDoorAtOnce) {
+  Runtime runtime;
+  HeadlessDoor door(runtime, {"--node=3", "/L"});
+  runtime.WaitFor("node3.sock");
+  for (int sent = 0; sent < 50 && !door.process->Ended(); ++sent) {
+    kill(door.process->Pid(), SIGTERM);
+    door.process->WaitExit(100);
+  }
+  ASSERT_TRUE(door.process->Ended());
+  EXPECT_FALSE(runtime.Has("node3.sock"));
+}
+
 TEST(Watcher, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
   Runtime runtime;
   HeadlessDoor killed(runtime, {"--node=5", "/L"});
