@@ -34,7 +34,7 @@ brim::ConsoleSocket& Door() {
 void Service(brim::ConsoleSocket& door, const brim::LocalScreen& screen) {
   std::vector<pollfd> fds;
   door.AddPollFds(fds);
-  poll(fds.data(), fds.size(), 5);
+  poll(fds.data(), fds.size(), 0);
   door.Service(fds.data(), fds.size(), screen);
 }
 

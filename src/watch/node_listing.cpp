@@ -100,8 +100,8 @@ std::string ListingText(const std::vector<ListedNode>& nodes) {
     std::snprintf(head, sizeof head, "%4d  ", s.node);
     const std::string left = s.secondsLeft < 0 ? "-" : std::to_string(s.secondsLeft);
     std::snprintf(tail, sizeof tail, "%9s  ", left.c_str());
-    text += head + Shown(s.caller, kNameWidth) + "  " + Shown(s.line, 7) + "  " +
-            Shown(s.stage, 10) + "  " + tail + node.path + "\n";
+    text += head + Shown(s.caller.empty() ? "-" : s.caller, kNameWidth) + "  " + Shown(s.line, 7) +
+            "  " + Shown(s.stage, 10) + "  " + tail + node.path + "\n";
   }
   return text;
 }

@@ -92,6 +92,36 @@ TEST(ConsoleSocket, AWatcherThatStopsReadingGetsOnlyTheNewestFrameWhenItReadsAga
   EXPECT_EQ(heard.back().payload, EncodeFrame(b.screen));
 }
 
+TEST(ConsoleSocket, TwoWatchersSeeTheSameFramesAndEitherMayType) {
+  Bench a;
+  ASSERT_TRUE(a.socket);
+  Bench& door = a;
+  int second = ConnectConsole(door.socket->Path()).fd;
+  ASSERT_GE(second, 0);
+  door.Service();
+  std::string hello;
+  Append(hello, kHello, EncodeHello({kVersion, kAttach}));
+  send(second, hello.data(), hello.size(), MSG_NOSIGNAL);
+  door.Say(kHello, EncodeHello({kVersion, kAttach}));
+  door.screen.Write("seen by both");
+  door.socket->Publish(door.screen);
+  const std::vector<Message> first = door.Heard();
+  std::swap(door.peer, second);
+  Reader fresh;
+  std::swap(door.reader, fresh);
+  const std::vector<Message> other = door.Heard();
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(other.empty());
+  EXPECT_EQ(first.back().payload, EncodeFrame(door.screen));
+  EXPECT_EQ(other.back().payload, EncodeFrame(door.screen));
+  door.Say(kKey, "2");  // from the second watcher, whose connection is door.peer now
+  std::swap(door.peer, second);
+  door.Say(kKey, "1");
+  EXPECT_EQ(std::vector<Key>(door.socket->Keys().begin(), door.socket->Keys().end()),
+            (std::vector<Key>{"2", "1"}));
+  close(second);
+}
+
 TEST(ConsoleSocket, AWatcherOfAnotherVersionIsToldSoAndClosed) {
   Bench b;
   ASSERT_TRUE(b.socket);
