@@ -218,6 +218,33 @@ TEST(Watcher, ListsTheLiveNodesAndTheirSocketsGoOnSigterm) {
   EXPECT_EQ(ReadBytes(out.Path() / "none").rfind("No live node (looked in ", 0), 0u);
 }
 
+TEST(Watcher, CommandLineAnswersAndErrors) {
+  Runtime runtime;
+  TempDir out;
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string starts;
+  };
+  const Case cases[] = {
+      {{"--version"}, 0, "brimwatch "},
+      {{"--help"}, 0, "Usage: brimwatch [NODE | PATH]"},
+      {{"7"}, 2, "brimwatch: no door on node 7: no node7.sock in "},
+      {{"--frob"}, 2, "brimwatch: unknown option --frob"},
+      {{"1", "2"}, 2, "brimwatch: give one node or one socket path"},
+      {{"70000"}, 2, "brimwatch: a node number is 1 to 65535"},
+  };
+  int run = 0;
+  for (const Case& c : cases) {
+    std::vector<std::string> argv{kWatch};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const fs::path output = out.Path() / std::to_string(run++);
+    HeadlessProcess watcher(argv, out.Path(), {runtime.Env()}, output);
+    EXPECT_EQ(watcher.WaitExit(), c.code) << c.args[0];
+    EXPECT_EQ(ReadBytes(output).rfind(c.starts, 0), 0u) << ReadBytes(output);
+  }
+}
+
 // A second SIGTERM ends the door at once, in the signal handler: the socket goes there too.
 TEST(Watcher, TheSocketGoesWhenASecondSignalEndsTheDoorAtOnce) {
   Runtime runtime;
@@ -239,6 +266,11 @@ TEST(Watcher, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
   killed.process->WaitExit();
   ASSERT_TRUE(runtime.Has("node5.sock"));
   EXPECT_FALSE(AskStatus(runtime.Socket("node5.sock").string()));
+  {
+    Watcher late(runtime, "5");
+    EXPECT_EQ(late.process.WaitExit(late.screen), 2);
+    EXPECT_TRUE(late.screen.Shows("node5.sock: the door is gone")) << late.screen.ScreenText();
+  }
 
   HeadlessDoor next(runtime, {"--node=5", "/L"});
   ASSERT_TRUE(Until([&] { return AskStatus(runtime.Socket("node5.sock").string()).has_value(); },
