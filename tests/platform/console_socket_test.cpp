@@ -93,9 +93,8 @@ TEST(ConsoleSocket, AWatcherThatStopsReadingGetsOnlyTheNewestFrameWhenItReadsAga
 }
 
 TEST(ConsoleSocket, TwoWatchersSeeTheSameFramesAndEitherMayType) {
-  Bench a;
-  ASSERT_TRUE(a.socket);
-  Bench& door = a;
+  Bench door;
+  ASSERT_TRUE(door.socket);
   int second = ConnectConsole(door.socket->Path()).fd;
   ASSERT_GE(second, 0);
   door.Service();
