@@ -157,7 +157,9 @@ bool ConsoleSocket::Watched() const {
 }
 
 void ConsoleSocket::AddPollFds(std::vector<pollfd>& fds) const {
-  fds.push_back({fd_, POLLIN, 0});
+  // A listener that cannot accept (out of descriptors) would wake the wait at once, again and
+  // again: it sits out until the screen next changes.
+  fds.push_back({acceptPaused_ ? -1 : fd_, POLLIN, 0});
   for (const auto& peer : peers_) {
     const bool sending = !peer->out.empty() || !peer->frame.empty();
     fds.push_back({peer->fd, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0});
@@ -182,7 +184,9 @@ void ConsoleSocket::Accept() {
     int fd = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR || errno == ECONNABORTED) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK && !acceptFailed_) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      acceptPaused_ = true;
+      if (!acceptFailed_) {
         acceptFailed_ = true;
         Diagnose(Severity::kWarning,
                  "console socket " + path_ + ": cannot take a watcher: " + std::strerror(errno));
@@ -286,6 +290,7 @@ void ConsoleSocket::Write(Peer& peer) {
 }
 
 void ConsoleSocket::Publish(const LocalScreen& screen) {
+  acceptPaused_ = false;
   if (!Watched()) return;
   std::string frame = console::EncodeFrame(screen);
   if (frame == lastFrame_) return;

@@ -78,6 +78,7 @@ class ConsoleSocket {
   std::string hello_;
   ino_t inode_ = 0;  // the socket file bound, removed at the end only if it is still there
   bool acceptFailed_ = false, refusalTold_ = false;
+  bool acceptPaused_ = false;  // accepting failed: the listener is not polled for now
 };
 
 // Removes the socket file of the door; async-signal-safe, for the fatal signal handlers.
