@@ -186,6 +186,23 @@ TEST(Watcher, KeepsTheLastFrameAndSaysTheNodeEnded) {
   EXPECT_FALSE(runtime.Has("node4.sock"));
 }
 
+// A door in a terminal of its own keeps it; a watcher sees the same and may answer for it.
+TEST(Watcher, ADoorWithItsOwnTerminalIsWatchedToo) {
+  Runtime runtime;
+  TempDir folder;
+  PtyProcess door({kDoor, "/L", "/Q"}, folder.Path(), 25, 80,
+                  {"TERM=xterm-256color", runtime.Env()});
+  AnsiTerminal console(AnsiTerminal::Flavor::kXterm);
+  ASSERT_TRUE(door.WaitFor(console, kQuestion)) << console.ScreenText();
+  Watcher watcher(runtime, "1");
+  ASSERT_TRUE(watcher.process.WaitFor(watcher.screen, kQuestion)) << watcher.screen.ScreenText();
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(watcher.screen.RowText(row), console.RowText(row));
+  watcher.process.Type("N");
+  EXPECT_EQ(watcher.process.WaitExit(watcher.screen), 0);
+  EXPECT_EQ(door.WaitExit(console), 0);
+  EXPECT_NE(console.LeftAltScreen().find("Aborted."), std::string::npos) << console.LeftAltScreen();
+}
+
 TEST(Watcher, ListsTheLiveNodesAndTheirSocketsGoOnSigterm) {
   Runtime runtime;
   HeadlessDoor one(runtime, {"--node=1", "/L"});
