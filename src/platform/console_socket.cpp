@@ -49,7 +49,8 @@ bool Stale(const std::string& path) {
   if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || !Address(path, address)) {
     return false;
   }
-  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Not blocking: a live door whose queue of connections is full must not hold this one up.
+  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (probe < 0) return false;
   bool refused = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
                  errno == ECONNREFUSED;

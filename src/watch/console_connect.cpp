@@ -1,6 +1,7 @@
 #include "watch/console_connect.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -64,7 +65,8 @@ Connection ConnectConsole(const std::string& path) {
     return connection;
   }
   std::memcpy(address.sun_path, path.data(), path.size());
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Not blocking: a door whose queue of connections is full does not answer, and says so.
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     connection.error = path + ": " + std::strerror(errno);
     return connection;
@@ -74,9 +76,11 @@ Connection ConnectConsole(const std::string& path) {
     close(fd);
     connection.error = path + ": " +
                        (error == ECONNREFUSED ? std::string("the door is gone (a stale socket)")
+                        : error == EAGAIN     ? std::string("the door does not answer")
                                               : std::string(std::strerror(error)));
     return connection;
   }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   connection.fd = fd;
   return connection;
 }
