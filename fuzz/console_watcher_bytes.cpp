@@ -35,7 +35,7 @@ void Service(brim::ConsoleSocket& door, const brim::LocalScreen& screen) {
   std::vector<pollfd> fds;
   door.AddPollFds(fds);
   poll(fds.data(), fds.size(), 0);
-  door.Service(fds.data(), fds.size(), screen);
+  door.Service(fds.data(), fds.size(), screen, 0);
 }
 
 }  // namespace

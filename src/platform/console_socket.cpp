@@ -167,7 +167,8 @@ void ConsoleSocket::AddPollFds(std::vector<pollfd>& fds) const {
   }
 }
 
-void ConsoleSocket::Service(const pollfd* fds, size_t count, const LocalScreen& screen) {
+void ConsoleSocket::Service(const pollfd* fds, size_t count, const LocalScreen& screen,
+                            MonoMs now) {
   // The peers as they were when the descriptors were collected; accepting comes after.
   const size_t known = std::min(count > 0 ? count - 1 : 0, peers_.size());
   for (size_t i = 0; i < known; ++i) {
@@ -176,11 +177,14 @@ void ConsoleSocket::Service(const pollfd* fds, size_t count, const LocalScreen& 
     if (ready & (POLLIN | POLLHUP | POLLERR)) Read(peer, screen);
     if (!peer.dead && (ready & POLLOUT)) Write(peer);
   }
-  if (count > 0 && (fds[0].revents & POLLIN)) Accept();
+  for (auto& peer : peers_) {
+    if (!peer->greeted && now - peer->acceptedAt > kHelloWithinMs) peer->dead = true;
+  }
   Drop();
+  if (count > 0 && (fds[0].revents & POLLIN)) Accept(now);
 }
 
-void ConsoleSocket::Accept() {
+void ConsoleSocket::Accept(MonoMs now) {
   for (int taken = 0; taken < kMostAcceptsPerPass; ++taken) {
     int fd = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
@@ -215,6 +219,7 @@ void ConsoleSocket::Accept() {
     }
     auto added = std::make_unique<Peer>();
     added->fd = fd;
+    added->acceptedAt = now;
     added->reader = console::Reader(kMostWatcherPayload);
     Queue(*added, console::kHello, hello_);
     Write(*added);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/console_protocol.h"
 #include "platform/console_status.h"
 #include "platform/keys.h"
@@ -27,6 +28,8 @@ class ConsoleSocket {
   static constexpr size_t kMostPeers = 16;
   // Keys received and not read by the door yet, at most; more are dropped.
   static constexpr size_t kMostKeys = 64;
+  // A peer that has not said hello by then is closed, so silent ones cannot fill the places.
+  static constexpr MonoMs kHelloWithinMs = 5000;
 
   // Listens at path: a stale socket there (its door is gone) is replaced; a live door's is
   // left alone and the socket goes beside it, with a line saying so. nullptr, with the reason
@@ -42,9 +45,9 @@ class ConsoleSocket {
 
   // The descriptors to wait on, added to fds.
   void AddPollFds(std::vector<pollfd>& fds) const;
-  // After the wait: fds as AddPollFds left them, from first on. The screen goes to a watcher
-  // that has just attached.
-  void Service(const pollfd* fds, size_t count, const LocalScreen& screen);
+  // After the wait, at now: fds as AddPollFds left them, from first on. The screen goes to a
+  // watcher that has just attached.
+  void Service(const pollfd* fds, size_t count, const LocalScreen& screen, MonoMs now);
   // The screen changed: a frame for every attached watcher, when it differs from the last.
   void Publish(const LocalScreen& screen);
   void SetStatus(const ConsoleStatus& status) { status_ = status; }
@@ -54,6 +57,7 @@ class ConsoleSocket {
  private:
   struct Peer {
     int fd = -1;
+    MonoMs acceptedAt = 0;
     console::Reader reader;
     std::string out;    // messages being written
     std::string frame;  // the newest frame, queued behind out
@@ -61,7 +65,7 @@ class ConsoleSocket {
   };
 
   ConsoleSocket(int fd, std::string path, int node);
-  void Accept();
+  void Accept(MonoMs now);
   void Read(Peer& peer, const LocalScreen& screen);
   void Take(Peer& peer, const console::Message& message, const LocalScreen& screen);
   void Write(Peer& peer);

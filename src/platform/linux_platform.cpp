@@ -247,7 +247,9 @@ void LinuxPlatformImpl::Wait(MonoMs deadline, unsigned wake) {
     if (fds_[0].revents) TakeSignals();
     now = clock_.Mono();
     if (keyFd >= 0 && fds_[keyAt].revents) keyboard_.TakeInput(now);
-    if (console_) console_->Service(fds_.data() + linkEnd, fds_.size() - linkEnd, screen_);
+    if (console_) {
+      console_->Service(fds_.data() + linkEnd, fds_.size() - linkEnd, screen_, now);
+    }
     bool linkReady = false;
     for (size_t i = linkAt; i < linkEnd; ++i) linkReady = linkReady || fds_[i].revents != 0;
     if (linkReady) link_->Service();

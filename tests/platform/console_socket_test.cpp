@@ -32,7 +32,7 @@ struct Bench {
     std::vector<pollfd> fds;
     socket->AddPollFds(fds);
     poll(fds.data(), fds.size(), 50);
-    socket->Service(fds.data(), fds.size(), screen);
+    socket->Service(fds.data(), fds.size(), screen, now);
   }
   void Say(uint8_t type, std::string_view payload) {
     std::string bytes;
@@ -60,6 +60,7 @@ struct Bench {
 
   TempDir dir;
   LocalScreen screen;
+  MonoMs now = 0;  // the door's clock, moved by hand
   std::unique_ptr<ConsoleSocket> socket;
   int peer = -1;
   Reader reader;
@@ -154,6 +155,20 @@ TEST(ConsoleSocket, KeysAreTakenOnlyFromAnAttachedWatcherAndOnlyWellFormed) {
   b.Heard();
   b.Service();
   EXPECT_FALSE(b.socket->Watched());
+}
+
+TEST(ConsoleSocket, APeerThatNeverSaysHelloIsClosedAfterItsTime) {
+  Bench b;
+  ASSERT_TRUE(b.socket);
+  b.now += ConsoleSocket::kHelloWithinMs;
+  b.Service();
+  bool closed = false;
+  EXPECT_EQ(b.Heard(&closed).size(), 1u);  // the door's hello
+  EXPECT_FALSE(closed);
+  b.now += 1;
+  b.Service();
+  b.Heard(&closed);
+  EXPECT_TRUE(closed);
 }
 
 TEST(ConsoleSocket, AListingPeerGetsTheStatusAndIsClosed) {
