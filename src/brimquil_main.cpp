@@ -110,28 +110,7 @@ std::string LineName(const brim::CommandOptions& command) {
   }
 }
 
-bool SameFile(int a, int b) {
-  struct stat first {};
-  struct stat second {};
-  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
-}
-
-// A BBS that hands the door the caller on standard input and output (or a socket on 0, 1 and
-// 2, as inetd does) may hand it standard error too: failure lines then go to syslog only.
-bool StandardErrorIsCaller(const brim::CommandOptions& command) {
-  switch (command.transport) {
-    case Transport::kStdio:
-      return SameFile(STDERR_FILENO, STDOUT_FILENO) || SameFile(STDERR_FILENO, STDIN_FILENO);
-    case Transport::kSocket:
-      return SameFile(STDERR_FILENO, command.socketFd);
-    default:
-      return false;
-  }
-}
-
 int RunDoor(const brim::CommandOptions& command) {
-  brim::SetStandardErrorIsCaller(StandardErrorIsCaller(command));
   Line line = MakeLine(command);
   if (!line.link) return line.exitCode;
   if (command.utf8) {

@@ -77,7 +77,7 @@ class Door {
   Stage Dispatch(Stage stage);
 
   // --- session/console_status.cpp: what the listing of live nodes shows of this door.
-  // The node: the drop file's or --node, else the digits of the drop file's name, else 1.
+  // The node the socket and the listing go by: --node, else the drop file's, else 1.
   int ConsoleNode() const;
   // Hands the platform the door's status when it changed, once the node is known.
   void PublishConsoleStatus();
@@ -312,7 +312,7 @@ class Door {
   bool portOpen_ = false;
   bool trapped_ = false;
   int exitCode_ = 0;
-  std::string handOffProblem_;  // why the drop file or the line cannot be used
+  std::string handOffProblem_;    // why the drop file or the line cannot be used
   Stage stage_ = Stage::Startup;  // the stage running, for the status record
   bool nodeKnown_ = false;        // the drop file was looked for, or the node was given
   std::optional<ConsoleStatus> lastStatus_;

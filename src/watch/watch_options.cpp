@@ -2,6 +2,9 @@
 
 #include <cctype>
 
+#include "platform/console_protocol.h"
+#include "shared/program_version.h"
+
 namespace brim {
 
 namespace {
@@ -73,7 +76,7 @@ std::string WatchUsageText() {
 }
 
 std::string WatchVersionLine() {
-  return std::string("brimwatch ") + BRIM_VERSION + "\n";
+  return ProgramVersion("brimwatch", "console protocol " + std::to_string(console::kVersion));
 }
 
 }  // namespace brim

@@ -5,11 +5,6 @@
 #include <string>
 #include <vector>
 
-// The programs' version; the build may set it.
-#ifndef BRIM_VERSION
-#define BRIM_VERSION "1.0.0"
-#endif
-
 namespace brim {
 
 struct WatchOptions {

@@ -13,6 +13,7 @@ namespace {
 
 const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
 const std::string kUtil = BRIM_BUILD_DIR "/src/brimutil";
+const std::string kWatch = BRIM_BUILD_DIR "/src/brimwatch";
 
 struct InfoCase {
   std::vector<std::string> argv;
@@ -40,6 +41,9 @@ TEST(ProgramInfo, VersionHelpAndBadArguments) {
       {{kUtil, "-x"}, 2, "", "brimutil: unknown option -x (see --help)\n"},
       {{kUtil, "store"}, 2, "", "brimutil: unexpected argument store (see --help)\n"},
       {{kDoor, "--bogus"}, 2, "", "brimquil: unknown option --bogus (see --help)\n"},
+      {{kWatch, "--version"}, 0, "brimwatch " + version + "\nconsole protocol 1\n", ""},
+      {{kWatch, "--help"}, 0, "Usage: brimwatch [NODE | PATH]\n", "", true},
+      {{kWatch, "--bogus"}, 2, "", "brimwatch: unknown option --bogus (see --help)\n"},
   };
   for (const InfoCase& c : cases) {
     const ProgramRun run = RunProgram(c.argv);

@@ -235,7 +235,7 @@ TEST(Watcher, ListsTheLiveNodesAndTheirSocketsGoOnSigterm) {
   EXPECT_EQ(ReadBytes(out.Path() / "none").rfind("No live node (looked in ", 0), 0u);
 }
 
-TEST(Watcher, CommandLineAnswersAndErrors) {
+TEST(Watcher, AttachErrorsAreOneLineAndExitCode2) {
   Runtime runtime;
   TempDir out;
   struct Case {
@@ -244,10 +244,7 @@ TEST(Watcher, CommandLineAnswersAndErrors) {
     std::string starts;
   };
   const Case cases[] = {
-      {{"--version"}, 0, "brimwatch "},
-      {{"--help"}, 0, "Usage: brimwatch [NODE | PATH]"},
       {{"7"}, 2, "brimwatch: no door on node 7: no node7.sock in "},
-      {{"--frob"}, 2, "brimwatch: unknown option --frob"},
       {{"1", "2"}, 2, "brimwatch: give one node or one socket path"},
       {{"70000"}, 2, "brimwatch: a node number is 1 to 65535"},
   };

@@ -55,8 +55,9 @@ TEST(ConsoleStatus, ACallerOnNodeThreeFromTheBoardToTheEnd) {
 TEST(ConsoleStatus, TheNodeOptionComesFirstAndIsKnownFromTheStart) {
   DoorScenario s;
   s.Write("DORINFO3.DEF", DropFile());
-  s.door =
-      std::make_unique<Door>(s.platform, DoorOptions{"/Q", WorkDir(s.dir.Path()), "", 7, "telnet"});
+  DoorOptions options{"/Q", WorkDir(s.dir.Path()), "", 7};
+  options.line = "telnet";
+  s.door = std::make_unique<Door>(s.platform, options);
   s.platform.OnScreenKeys("Post a AutoMessage", {"N"});
   ASSERT_EQ(s.Run(), 0);
   ASSERT_FALSE(s.platform.statuses.empty());

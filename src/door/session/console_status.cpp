@@ -2,10 +2,9 @@
 // door is doing and the seconds left.
 
 #include <algorithm>
-#include <cctype>
 
 #include "door/door.h"
-#include "shared/text.h"
+#include "door/session/drop_file.h"
 
 namespace brim {
 
@@ -32,33 +31,15 @@ const char* StageName(Stage stage) {
   }
 }
 
-// The number in a drop file's name, as in DORINFO1.DEF or DORINF12.DEF; 0 when it has none.
-int NodeOfDropFileName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-  const size_t dot = name.find('.');
-  name = name.substr(0, dot);
-  size_t digits = 0;
-  while (digits < name.size() &&
-         std::isdigit(static_cast<unsigned char>(name[name.size() - 1 - digits]))) {
-    ++digits;
-  }
-  if (digits == 0 || digits > 5) return 0;
-  const int node = std::stoi(name.substr(name.size() - digits));
-  return node >= 1 && node <= 65535 ? node : 0;
-}
-
 }  // namespace
 
 int Door::ConsoleNode() const {
-  if (caller_.NodeNumber > 0) return caller_.NodeNumber;
-  if (options_.node > 0) return options_.node;
-  if (int node = NodeOfDropFileName(caller_.DropFileName)) return node;
-  return 1;
+  return caller_.NodeNumber > 0 ? caller_.NodeNumber : NodeNumberFor(options_.node, caller_);
 }
 
 void Door::PublishConsoleStatus() {
-  if (!nodeKnown_ && options_.node <= 0 && caller_.NodeNumber <= 0) return;
+  // Without --node the drop file may still name another node than the one assumed so far.
+  if (!nodeKnown_ && options_.node <= 0) return;
   ConsoleStatus status;
   status.node = ConsoleNode();
   status.caller = caller_.FullFirstName;
