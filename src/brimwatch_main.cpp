@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/console_place.h"
-#include "platform/cp437_glyphs.h"
 #include "platform/diagnostics.h"
 #include "platform/linux_platform.h"
 #include "platform/socket_link.h"
@@ -22,15 +21,6 @@ namespace {
 int Fail(const std::string& why) {
   brim::Diagnose(brim::Severity::kError, why);
   return 2;
-}
-
-// The door's last frame, left on the terminal as text once the full-screen view is gone.
-void PrintLastFrame(const brim::LocalScreen& screen) {
-  for (int row = 1; row <= brim::LocalScreen::kRows; ++row) {
-    std::string text = screen.RowText(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    std::fputs((brim::Cp437ToUtf8(text) + "\n").c_str(), stdout);
-  }
 }
 
 int Attach(const brim::WatchOptions& options) {
@@ -63,13 +53,12 @@ int Attach(const brim::WatchOptions& options) {
   }
   platform->SetLink(brim::MakeSocketLink(connection.fd, false, true));
   const brim::WatchEnd end = brim::WatchConsole(*platform);
-  const brim::LocalScreen last = platform->Screen();
-  platform.reset();  // the terminal is the sysop's again
+  // The terminal is the sysop's again, with the door's last screen left on it.
+  platform.reset();
 
   const std::string node = "node " + std::to_string(end.node);
   switch (end.kind) {
     case brim::WatchEnd::Kind::kEnded:
-      if (end.framed) PrintLastFrame(last);
       std::printf("brimwatch: %s ended\n", node.c_str());
       return 0;
     case brim::WatchEnd::Kind::kDetached:

@@ -200,7 +200,7 @@ TEST(Watcher, ADoorWithItsOwnTerminalIsWatchedToo) {
   watcher.process.Type("N");
   EXPECT_EQ(watcher.process.WaitExit(watcher.screen), 0);
   EXPECT_EQ(door.WaitExit(console), 0);
-  EXPECT_NE(console.LeftAltScreen().find("Aborted."), std::string::npos) << console.LeftAltScreen();
+  EXPECT_TRUE(console.Shows("Aborted.")) << console.ScreenText();
 }
 
 TEST(Watcher, ListsTheLiveNodesAndTheirSocketsGoOnSigterm) {
