@@ -105,8 +105,10 @@ std::string LineName(const brim::CommandOptions& command) {
     case Transport::kSocket:
     case Transport::kListen:
       return command.telnet ? "telnet" : "socket";
-    default:
+    case Transport::kDevice:
       return "device";
+    default:
+      return "";  // the drop file's line, as the door learns it
   }
 }
 

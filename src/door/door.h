@@ -48,8 +48,8 @@ struct DoorOptions {
   // file is refused on that line instead of running LOCAL where nobody sees it.
   bool callerLine = false;
   // What the caller's line is, for the listing of live nodes: "telnet", "socket", "stdio" or
-  // "device" (a LOCAL visit says so whatever it is).
-  std::string line = "device";
+  // "device"; empty: the line the drop file names (a LOCAL visit says so whatever it is).
+  std::string line = {};
 };
 
 // The caller's bytes that answer a yes-or-no question: Y, N (either case), ESC and Enter.

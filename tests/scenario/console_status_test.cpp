@@ -67,6 +67,28 @@ TEST(ConsoleStatus, TheNodeOptionComesFirstAndIsKnownFromTheStart) {
   EXPECT_EQ(s.platform.statuses.back().line, "telnet");
 }
 
+// Without --comm the line is the one the drop file names: a DOOR32.SYS socket is telnet.
+TEST(ConsoleStatus, TheLineOfADoor32FileIsItsCommType) {
+  struct Case {
+    std::string commType, line;
+  };
+  for (const Case& c : {Case{"2", "telnet"}, Case{"1", "device"}}) {
+    DoorScenario s;
+    std::string door32;
+    for (const char* line :
+         {"", "5", "38400", "Synchronet", "12", "Ann Lee", "annie", "50", "45", "1", "7"}) {
+      door32 += (*line ? std::string(line) : c.commType) + "\r\n";
+    }
+    s.Write("DOOR32.SYS", door32);
+    s.platform.OnScreenKeys("Post a AutoMessage", {"N"});
+    ASSERT_EQ(s.Run("/Q"), 0);
+    ASSERT_FALSE(s.platform.statuses.empty());
+    EXPECT_EQ(s.platform.statuses.back().line, c.line);
+    EXPECT_EQ(s.platform.statuses.back().node, 7);
+    EXPECT_EQ(s.platform.statuses.back().caller, "Ann Lee");
+  }
+}
+
 TEST(ConsoleStatus, ALocalVisitWithoutADropFileIsNodeOneAndSaysLocal) {
   DoorScenario s;
   s.platform.OnScreenKeys("Post a AutoMessage", {"N"});

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "door/door.h"
+#include "door/session/door32.h"
 #include "door/session/drop_file.h"
 
 namespace brim {
@@ -31,6 +32,13 @@ const char* StageName(Stage stage) {
   }
 }
 
+// The caller's line as the listing names it: the command line's, else the drop file's.
+std::string LineName(bool local, const std::string& given, int commType) {
+  if (local) return "LOCAL";
+  if (!given.empty()) return given;
+  return commType == static_cast<int>(CommType::kTelnet) ? "telnet" : "device";
+}
+
 }  // namespace
 
 int Door::ConsoleNode() const {
@@ -44,7 +52,7 @@ void Door::PublishConsoleStatus() {
   status.node = ConsoleNode();
   status.caller = caller_.FullFirstName;
   if (!caller_.FullLastName.empty()) status.caller += " " + caller_.FullLastName;
-  status.line = IsLocal() ? "LOCAL" : options_.line;
+  status.line = LineName(IsLocal(), options_.line, caller_.CommType);
   status.stage = StageName(stage_);
   if (clock_.LimitInitialised) {
     status.secondsLeft = std::max(clock_.AllowedSeconds - clock_.UsedSeconds, 0);
