@@ -272,6 +272,19 @@ TEST(Watcher, TheSocketGoesWhenASecondSignalEndsTheDoorAtOnce) {
   EXPECT_FALSE(runtime.Has("node3.sock"));
 }
 
+// The error trap ends the run with code 1; the socket, made at the start for --node, goes too.
+TEST(Watcher, TheSocketGoesWhenTheErrorTrapEndsTheDoor) {
+  Runtime runtime;
+  TempDir folder;
+  fs::create_directory(folder.Path() / "BRIMQUIL.DAT");  // the store cannot be read
+  HeadlessProcess door({kDoor, "--node=8", "/L", "/Q"}, folder.Path(), {runtime.Env()},
+                       folder.Path() / "door.err");
+  EXPECT_EQ(door.WaitExit(), 1);
+  const std::string errors = ReadBytes(folder.Path() / "door.err");
+  EXPECT_EQ(errors.find("console socket"), std::string::npos) << errors;
+  EXPECT_TRUE(fs::is_empty(runtime.dir.Path()));
+}
+
 TEST(Watcher, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
   Runtime runtime;
   HeadlessDoor killed(runtime, {"--node=5", "/L"});
