@@ -1,0 +1,335 @@
+// Nodes on several hosts over one shared folder: 32 doors with telnet callers, half through
+// each of two mounts of one network volume, all saving at once, while the utilities add
+// AutoMessages through both mounts. tests/cluster/run.sh makes a GlusterFS volume, mounts it
+// twice and names the mounts in BRIM_CLUSTER_MOUNTS ("first:second"); without them the test
+// is skipped.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shared/activity_log.h"
+#include "shared/files.h"
+#include "shared/store.h"
+#include "support/ansi_terminal.h"
+#include "support/pty_process.h"
+#include "support/scenario.h"
+#include "support/telnet_client.h"
+
+namespace brim::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
+const std::string kUtil = BRIM_BUILD_DIR "/src/brimutil";
+const int kDoors = std::getenv("BRIM_CLUSTER_DOORS") ? std::atoi(std::getenv("BRIM_CLUSTER_DOORS")) : 32;
+constexpr int kUtilityRuns = 4;
+constexpr long long kVisitLimitMs = 90000;
+
+long long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+}
+
+std::string DropFile(int node) {
+  std::string bytes;
+  for (std::string line : {std::string("CLUSTER BBS"), std::string("SYS"), std::string("OP"),
+                           std::string("COM1"), std::string("38400 BAUD,N,8,1"), std::string("0"),
+                           "CALLER" + std::to_string(node), std::string("NODE"),
+                           std::string("SPRINGFIELD"), std::string("1"), std::string("100"),
+                           std::string("30")}) {
+    bytes += line + "\r\n";
+  }
+  return bytes;
+}
+
+// A listening socket on an ephemeral loopback port; the caller connects, and the accepted end
+// is the descriptor the BBS hands the door.
+struct CallerConnection {
+  CallerConnection() {
+    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener, 1);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    client = std::make_unique<TelnetClient>(ntohs(address.sin_port));
+    doorSide = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    close(listener);
+  }
+  std::unique_ptr<TelnetClient> client;
+  int doorSide = -1;
+};
+
+// One caller's visit: the question, "Y", the post, "S", and the end of the visit.
+struct Visit {
+  enum class Step { kQuestion, kEditor, kSaveMenu, kEnd, kDone };
+
+  Visit(int node, const fs::path& folder, const std::string& text, const fs::path& errors)
+      : node(node), text(text), errors(errors) {
+    WriteBytes(folder / ("node" + std::to_string(node)) / "DORINFO1.DEF", DropFile(node));
+    pid = fork();
+    if (pid == 0) {
+      setsid();  // no controlling terminal: the door runs headless, as under a BBS
+      if (chdir(folder.c_str()) != 0) _exit(127);
+      int in = open("/dev/null", O_RDONLY);
+      int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(in, 0);
+      dup2(err, 1);
+      dup2(err, 2);
+      dup2(line.doorSide, 3);
+      const std::string dropFile = "--dropfile=node" + std::to_string(node) + "/DORINFO1.DEF";
+      execl(kDoor.c_str(), kDoor.c_str(), "--comm=socket:3", dropFile.c_str(), "/Q", nullptr);
+      _exit(127);
+    }
+    close(line.doorSide);
+  }
+
+  // One pass: read what arrived, answer the prompt on the screen, reap the door.
+  void Pass() {
+    line.client->Pump(screen, 1);
+    switch (step) {
+      case Step::kQuestion:
+        if (screen.Shows(" Post a AutoMessage (Y/[N]) _")) Answer("Y", Step::kEditor);
+        break;
+      case Step::kEditor:
+        if (screen.Shows("Write your AutoMessage.")) Answer(text + "\r", Step::kSaveMenu);
+        break;
+      case Step::kSaveMenu:
+        if (screen.Shows("(R)estart AutoMessage ([S]/A/C/R) _")) Answer("S", Step::kEnd);
+        break;
+      case Step::kEnd:
+      case Step::kDone:
+        break;
+    }
+    if (line.client->Transcript().find("Saved.") != std::string::npos) saved = true;
+    int status = 0;
+    if (!exitCode && waitpid(pid, &status, WNOHANG) == pid) {
+      exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    if (exitCode && (line.client->ServerClosed() || saved)) step = Step::kDone;
+  }
+  void Answer(const std::string& keys, Step next) {
+    line.client->Send(keys);
+    step = next;
+  }
+  void Stop() {
+    if (!exitCode) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      exitCode = -1;
+    }
+  }
+
+  int node;
+  std::string text;
+  fs::path errors;
+  CallerConnection line;
+  AnsiTerminal screen{AnsiTerminal::Flavor::kAnsiBbs};
+  pid_t pid = -1;
+  Step step = Step::kQuestion;
+  bool saved = false;
+  std::optional<int> exitCode;
+};
+
+// The utilities adding one AutoMessage, typed as a sysop types it once each prompt shows.
+struct UtilityRun {
+  UtilityRun(const fs::path& folder, const std::string& text)
+      : text(text), process({kUtil}, folder, 25, 80, {"TERM=xterm-256color"}) {}
+
+  void Pass() {
+    process.Pump(terminal, 0);
+    const std::vector<std::pair<std::string, std::string>> steps{
+        {"Your Choice (A/C/D/E/M/R/", "a"},  // "2/" joins once a log exists
+        {"User's Name [Default: UNKNOWN] >>", "Sysop\r"},
+        {"Month (01-12) [Default:", "\r"},
+        {"Day (01-31) [Default:", "\r"},
+        {"Year (", "\r"},
+        {"Message to be displayed:", text + "\r"},
+    };
+    if (step < steps.size()) {
+      if (terminal.Shows(steps[step].first)) process.Type(steps[step++].second);
+    } else if (terminal.Shows(steps[0].first) && NowMs() - lastQuit > 300) {
+      // Back at the menu: quit. A key typed during a short wait between screens is taken by
+      // it, so the key is typed again until the utilities end.
+      process.Type("q");
+      lastQuit = NowMs();
+    }
+  }
+  bool Done() { return process.Ended() || (step == 6 && process.WaitExit(terminal, 0)); }
+
+  std::string text;
+  PtyProcess process;
+  AnsiTerminal terminal{AnsiTerminal::Flavor::kXterm, 25, 80};
+  size_t step = 0;
+  long long lastQuit = 0;
+};
+
+// A log line of an entry is 80 characters: a box's top or bottom line.
+bool WholeEntryLine(const std::string& line, char corner) {
+  return line.size() == 80 && line.front() == corner;
+}
+
+// The texts of the log's posted entries, in order; an empty optional when a line is torn.
+std::optional<std::vector<std::string>> PostedTexts(const std::vector<std::string>& lines) {
+  std::vector<std::string> texts;
+  if (lines.empty() || !lines[0].starts_with("File Created on ")) return std::nullopt;
+  for (size_t i = 1; i < lines.size(); i += 3) {
+    if (i + 2 >= lines.size() || !lines[i].empty() || !WholeEntryLine(lines[i + 1], '\xDA') ||
+        !WholeEntryLine(lines[i + 2], '\xC0')) {
+      return std::nullopt;
+    }
+    std::string text = lines[i + 2].substr(2, 76);
+    text.erase(text.find_last_not_of(' ') + 1);
+    texts.push_back(text);
+  }
+  return texts;
+}
+
+std::vector<std::string> Leftovers(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".BRIMQUIL.")) names.push_back(name);
+  }
+  return names;
+}
+
+// A name for this run in letters only: the filter folds digits, and a telephone number
+// pattern would turn a post down.
+std::string RunName() {
+  unsigned long long value = static_cast<unsigned long long>(time(nullptr)) * 100000 + getpid();
+  std::string name = "run";
+  for (; value > 0; value /= 26) name += static_cast<char>('a' + value % 26);
+  return name;
+}
+
+TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
+  const char* mounts = std::getenv("BRIM_CLUSTER_MOUNTS");
+  if (mounts == nullptr || std::string(mounts).find(':') == std::string::npos) {
+    GTEST_SKIP() << "no shared folder mounted twice: tests/cluster/run.sh sets up GlusterFS "
+                    "(as root) and runs this test";
+  }
+  const std::string both = mounts;
+  const std::string run = RunName();
+  const fs::path first = fs::path(both.substr(0, both.find(':'))) / run;
+  const fs::path second = fs::path(both.substr(both.find(':') + 1)) / run;
+  fs::create_directory(first);
+  for (int node = 1; node <= kDoors; ++node) {
+    fs::create_directory(first / ("node" + std::to_string(node)));
+  }
+  TempDir scratch;
+  const long long start = NowMs();
+
+  std::vector<std::unique_ptr<Visit>> visits;
+  std::set<std::string> posted;
+  for (int node = 1; node <= kDoors; ++node) {
+    const bool onFirst = node % 2 == 1;
+    const std::string text = "Node " + std::to_string(node) + " says hello through mount " +
+                             (onFirst ? "one" : "two") + " in " + run;
+    posted.insert(text);
+    visits.push_back(std::make_unique<Visit>(node, onFirst ? first : second, text,
+                                             scratch.Path() / ("door" + std::to_string(node))));
+  }
+  std::vector<std::unique_ptr<UtilityRun>> utilities;
+  std::set<std::string> added;
+  int utilitiesStarted = 0;
+
+  for (;;) {
+    bool busy = false;
+    for (auto& visit : visits) {
+      visit->Pass();
+      busy = busy || visit->step != Visit::Step::kDone;
+    }
+    // The utilities run one after another, through each mount in turn, while the doors save.
+    if ((utilities.empty() || utilities.back()->Done()) && utilitiesStarted < kUtilityRuns) {
+      const std::string text = "Sysop edit " + std::to_string(++utilitiesStarted) + " in " + run;
+      added.insert(text);
+      utilities.push_back(
+          std::make_unique<UtilityRun>(utilitiesStarted % 2 == 1 ? first : second, text));
+    }
+    for (auto& utility : utilities) {
+      if (!utility->Done()) {
+        utility->Pass();
+        busy = true;
+      }
+    }
+    if (!busy || NowMs() - start > kVisitLimitMs) break;
+  }
+  const long long took = NowMs() - start;
+
+  int saved = 0;
+  for (auto& visit : visits) {
+    visit->Stop();
+    saved += visit->saved ? 1 : 0;
+    EXPECT_TRUE(visit->saved) << "node " << visit->node << " did not see Saved.\n"
+                              << visit->screen.ScreenText() << "\ntranscript:\n"
+                              << visit->line.client->Transcript() << "\nstandard error:\n"
+                              << ReadBytes(visit->errors);
+    EXPECT_EQ(visit->exitCode, 0) << "node " << visit->node << "\n" << ReadBytes(visit->errors);
+    EXPECT_TRUE(fs::exists(first / ("node" + std::to_string(visit->node)) / "DORINFO1.OLD"));
+  }
+  for (auto& utility : utilities) {
+    EXPECT_EQ(utility->process.WaitExit(utility->terminal, 5000), 0)
+        << utility->terminal.ScreenText();
+  }
+  EXPECT_EQ(utilitiesStarted, kUtilityRuns);
+  std::cout << "cluster: " << saved << " of " << kDoors << " visits saw \"Saved.\" in " << took
+            << " ms, with " << utilitiesStarted << " utility edits\n";
+
+  // Every post is logged once, and no log line is torn.
+  std::optional<std::vector<std::string>> logged =
+      PostedTexts(ReadLines(second / kLogFileName, 100000));
+  ASSERT_TRUE(logged) << ReadBytes(second / kLogFileName);
+  std::multiset<std::string> loggedSet(logged->begin(), logged->end());
+  EXPECT_EQ(std::set<std::string>(logged->begin(), logged->end()), posted);
+  EXPECT_EQ(loggedSet.size(), posted.size());
+
+  // The store holds distinct whole records of this run. The doors' records in it are the newest
+  // logged ones, in the log's order: a rewrite that worked on a stale copy would drop a post
+  // another node had just saved.
+  const std::vector<std::string> store = ReadLines(first / kStoreFileName, 100000);
+  ASSERT_FALSE(store.empty());
+  std::set<std::string> seen;
+  std::vector<std::string> doorRecords;
+  for (const std::string& line : store) {
+    EXPECT_TRUE(seen.insert(line).second) << "twice in the store: " << line;
+    std::optional<BoardRecord> record = AutoMessageStore::ParseBoardRecord(line, 2000);
+    ASSERT_TRUE(record) << "torn store line: " << line;
+    EXPECT_TRUE(posted.count(record->Text) || added.count(record->Text)) << line;
+    if (posted.count(record->Text)) doorRecords.push_back(record->Text);
+  }
+  ASSERT_FALSE(doorRecords.empty());
+  const std::vector<std::string> newest(logged->end() - static_cast<long>(doorRecords.size()),
+                                        logged->end());
+  EXPECT_EQ(doorRecords, newest);
+
+  // No temporary file of a rewrite is left behind.
+  EXPECT_EQ(Leftovers(first), std::vector<std::string>{});
+  fs::remove_all(first);
+}
+
+}  // namespace
+}  // namespace brim::test
