@@ -95,25 +95,30 @@ void EnsureActivityLog(const WorkDir& dir, const Moment& now) {
   RewriteFile(file, FileHeaderLine(now) + "\r\n");
 }
 
+void AppendEntry(const DirLock&, const WorkDir& dir, std::string_view fileName, const Moment& now,
+                 std::string_view entry) {
+  auto file = dir / fileName;
+  FileVersion version = StatFile(file);
+  std::string bytes(entry);
+  if (!version.exists || version.size == 0) bytes = FileHeaderLine(now) + "\r\n" + bytes;
+  AppendToFile(file, bytes);
+}
+
 void LogDeletion(const WorkDir& dir, const Moment& now) {
   DirLock lock(dir);
-  AppendToFile(dir / kLogFileName, DeletionEntry(now));
+  AppendEntry(lock, dir, kLogFileName, now, DeletionEntry(now));
 }
 
 void LogPosted(const WorkDir& dir, const Moment& now, std::string_view poster,
                std::string_view text) {
   DirLock lock(dir);
-  AppendToFile(dir / kLogFileName, PostedEntry(now, poster, text));
+  AppendEntry(lock, dir, kLogFileName, now, PostedEntry(now, poster, text));
 }
 
 void LogTurnedDown(const WorkDir& dir, std::string_view fileName, const Moment& now,
                    std::string_view poster, std::string_view text, const TurnedDownLine& line) {
   DirLock lock(dir);
-  auto file = dir / fileName;
-  FileVersion version = StatFile(file);
-  std::string bytes = TurnedDownEntry(now, poster, text, line);
-  if (!version.exists || version.size == 0) bytes = FileHeaderLine(now) + "\r\n" + bytes;
-  AppendToFile(file, bytes);
+  AppendEntry(lock, dir, fileName, now, TurnedDownEntry(now, poster, text, line));
 }
 
 }  // namespace brim

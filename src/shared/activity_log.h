@@ -36,6 +36,10 @@ std::string TurnedDownEntry(const Moment& now, std::string_view poster, std::str
 
 // Makes sure the log exists with its header: a missing or empty log is (re)created.
 void EnsureActivityLog(const WorkDir& dir, const Moment& now);
+// Appends an entry to the log or the message file under a lock the caller holds; a missing or
+// empty file gets its header line first, in the same write.
+void AppendEntry(const DirLock& held, const WorkDir& dir, std::string_view fileName,
+                 const Moment& now, std::string_view entry);
 void LogDeletion(const WorkDir& dir, const Moment& now);
 void LogPosted(const WorkDir& dir, const Moment& now, std::string_view poster,
                std::string_view text);

@@ -21,14 +21,18 @@ int LeadingDigits(std::string_view text) {
 
 }  // namespace
 
-std::vector<std::string> AutoMessageStore::ReadUsableLines() const {
+std::vector<std::string> AutoMessageStore::ReadUsableLines(FileVersion* version) const {
   std::vector<std::string> lines;
-  int scanned = 0;
-  ForEachLine(File(), kMaxLineBytes, [&](std::string& line) {
-    std::string usable = Left(line, kLineCut);
-    CleanText(usable);
-    if (!usable.empty() && usable.find('~') != std::string::npos) lines.push_back(usable);
-    return ++scanned < kScanLimit && static_cast<int>(lines.size()) < kBoardReadLimit;
+  RedoWhenStale([&] {
+    lines.clear();
+    int scanned = 0;
+    FileVersion read = ForEachLine(File(), kMaxLineBytes, [&](std::string& line) {
+      std::string usable = Left(line, kLineCut);
+      CleanText(usable);
+      if (!usable.empty() && usable.find('~') != std::string::npos) lines.push_back(usable);
+      return ++scanned < kScanLimit && static_cast<int>(lines.size()) < kBoardReadLimit;
+    });
+    if (version != nullptr) *version = read;
   });
   return lines;
 }
@@ -40,8 +44,7 @@ bool AutoMessageStore::LoadBoardLines() {
     loaded_ = {};
     return false;
   }
-  loaded_ = StatFile(File());
-  std::vector<std::string> lines = ReadUsableLines();
+  std::vector<std::string> lines = ReadUsableLines(&loaded_);
   for (auto& line : lines) BoardLines[++BoardCount] = std::move(line);
   return true;
 }
@@ -78,40 +81,58 @@ void AutoMessageStore::RemoveBoardLine(int i) {
   std::vector<std::string> lines = ReadUsableLines();
   auto found = std::find(lines.begin(), lines.end(), removed);
   if (found != lines.end()) lines.erase(found);
-  RewriteFile(File(), JoinLines(lines));
-  loaded_ = StatFile(File());
+  loaded_ = RewriteFile(File(), JoinLines(lines));
 }
 
 void AutoMessageStore::DeleteAllPosts() {
   DirLock lock(dir_);
+  DeleteAllPosts(lock);
+}
+
+void AutoMessageStore::DeleteAllPosts(const DirLock&) {
   RemoveFile(File());
   loaded_ = {};
 }
 
 void AutoMessageStore::DeleteOldestPost() {
   DirLock lock(dir_);
+  DeleteOldestPost(lock);
+}
+
+void AutoMessageStore::DeleteOldestPost(const DirLock&) {
   std::vector<std::string> lines = ReadLines(File(), kDeletionReadLimit);
   if (lines.size() > 1) {
     lines.erase(lines.begin());
-    RewriteFile(File(), JoinLines(lines));
+    loaded_ = RewriteFile(File(), JoinLines(lines));
   } else {
     RemoveFile(File());
+    loaded_ = {};
   }
-  loaded_ = StatFile(File());
 }
 
 void AutoMessageStore::AppendPost(std::string_view poster, std::string_view text,
                                   const CivilDate& today, int boardShowCount) {
   DirLock lock(dir_);
+  AppendPost(lock, poster, text, today, boardShowCount);
+}
+
+void AutoMessageStore::AppendPost(const DirLock&, std::string_view poster, std::string_view text,
+                                  const CivilDate& today, int boardShowCount) {
+  // The file is first opened under the lock, so what is read is what the last writer left,
+  // and its version is the one of the lines read.
   std::vector<std::string> old;
-  ForEachLine(File(), kMaxLineBytes, [&](std::string& line) {
-    if (!line.empty()) old.push_back(line);
-    return static_cast<int>(old.size()) < kBoardReadLimit;
+  FileVersion now;
+  RedoWhenStale([&] {
+    old.clear();
+    now = ForEachLine(File(), kMaxLineBytes, [&](std::string& line) {
+      if (!line.empty()) old.push_back(line);
+      return static_cast<int>(old.size()) < kBoardReadLimit;
+    });
   });
   // The window follows the board's display; when the file changed since (another node saved
   // or the utilities rewrote it), it follows what the board would show now.
   int firstShown = FirstShown;
-  if (StatFile(File()) != loaded_) {
+  if (now != loaded_) {
     int usable = static_cast<int>(ReadUsableLines().size());
     firstShown = std::max(0, usable - 1 - boardShowCount);
   }
@@ -120,8 +141,7 @@ void AutoMessageStore::AppendPost(std::string_view poster, std::string_view text
   std::vector<std::string> kept;
   for (int index = std::max(firstKept, 0); index <= BoardCount; ++index) kept.push_back(old[index]);
   kept.push_back(Left(poster, kPosterLimit) + "~" + FileDate(today) + "~" + std::string(text));
-  RewriteFile(File(), JoinLines(kept));
-  loaded_ = StatFile(File());
+  loaded_ = RewriteFile(File(), JoinLines(kept));
 }
 
 }  // namespace brim

@@ -46,6 +46,11 @@ class AutoMessageStore {
   // record dated today.
   void AppendPost(std::string_view poster, std::string_view text, const CivilDate& today,
                   int boardShowCount);
+  // The same under a lock the caller holds, so that the log entry goes with it in one hold.
+  void DeleteAllPosts(const DirLock& held);
+  void DeleteOldestPost(const DirLock& held);
+  void AppendPost(const DirLock& held, std::string_view poster, std::string_view text,
+                  const CivilDate& today, int boardShowCount);
 
   std::array<std::string, kBoardReadLimit> BoardLines{};
   int BoardCount = -1;
@@ -53,8 +58,8 @@ class AutoMessageStore {
 
  private:
   std::filesystem::path File() const { return dir_ / kStoreFileName; }
-  // The board's reading of the file as it is now.
-  std::vector<std::string> ReadUsableLines() const;
+  // The board's reading of the file as it is now, and the version of the file read.
+  std::vector<std::string> ReadUsableLines(FileVersion* version = nullptr) const;
 
   const WorkDir& dir_;
   FileVersion loaded_;  // the file as LoadBoardLines saw it, or as this store last wrote it

@@ -17,13 +17,16 @@ std::filesystem::path StoreFile(const WorkDir& dir) {
 std::vector<std::string> ReadAll(const WorkDir& dir) {
   std::vector<std::string> lines;
   bool tooLong = false;
-  ForEachLine(StoreFile(dir), kMaxLineBytes, [&](std::string& line) {
-    if (lines.size() == kStoreEditLineLimit) {
-      tooLong = true;
-      return false;
-    }
-    lines.push_back(std::move(line));
-    return true;
+  RedoWhenStale([&] {
+    lines.clear();
+    ForEachLine(StoreFile(dir), kMaxLineBytes, [&](std::string& line) {
+      if (lines.size() == kStoreEditLineLimit) {
+        tooLong = true;
+        return false;
+      }
+      lines.push_back(std::move(line));
+      return true;
+    });
   });
   if (tooLong) throw FileError(std::string(kStoreFileName) + " holds too many lines to change");
   return lines;
@@ -66,12 +69,16 @@ bool KeepNewestStoreLines(const WorkDir& dir, size_t keep) {
   DirLock lock(dir);
   std::deque<std::string> newest;  // records only: an empty line never pushes one out
   size_t count = 0;
-  ForEachLine(StoreFile(dir), kMaxLineBytes, [&](std::string& line) {
-    ++count;
-    if (line.empty()) return true;
-    newest.push_back(std::move(line));
-    if (newest.size() > keep) newest.pop_front();
-    return true;
+  RedoWhenStale([&] {
+    newest.clear();
+    count = 0;
+    ForEachLine(StoreFile(dir), kMaxLineBytes, [&](std::string& line) {
+      ++count;
+      if (line.empty()) return true;
+      newest.push_back(std::move(line));
+      if (newest.size() > keep) newest.pop_front();
+      return true;
+    });
   });
   if (count <= keep) return false;
   WriteAll(dir, std::vector<std::string>(std::make_move_iterator(newest.begin()),

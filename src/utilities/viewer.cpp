@@ -53,14 +53,17 @@ std::string ShownText(std::string_view line) {
 
 ViewedFile ReadViewedFile(const std::filesystem::path& file) {
   ViewedFile viewed;
-  ForEachLine(file, kMaxLineBytes, [&](std::string& line) {
-    const std::string stripped = TrimBlanks(Upper(line));
-    if (viewed.lines.size() < kViewerLineLimit) {
-      viewed.lines.push_back({ShownText(line), LineColor(stripped), stripped.empty()});
-    } else {
-      viewed.beyond.Count(stripped.empty());
-    }
-    return true;
+  RedoWhenStale([&] {
+    viewed = ViewedFile{};
+    ForEachLine(file, kMaxLineBytes, [&](std::string& line) {
+      const std::string stripped = TrimBlanks(Upper(line));
+      if (viewed.lines.size() < kViewerLineLimit) {
+        viewed.lines.push_back({ShownText(line), LineColor(stripped), stripped.empty()});
+      } else {
+        viewed.beyond.Count(stripped.empty());
+      }
+      return true;
+    });
   });
   return viewed;
 }

@@ -41,7 +41,8 @@ namespace fs = std::filesystem;
 
 const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
 const std::string kUtil = BRIM_BUILD_DIR "/src/brimutil";
-const int kDoors = std::getenv("BRIM_CLUSTER_DOORS") ? std::atoi(std::getenv("BRIM_CLUSTER_DOORS")) : 32;
+const int kDoors =
+    std::getenv("BRIM_CLUSTER_DOORS") ? std::atoi(std::getenv("BRIM_CLUSTER_DOORS")) : 32;
 constexpr int kUtilityRuns = 4;
 constexpr long long kVisitLimitMs = 90000;
 
@@ -53,11 +54,11 @@ long long NowMs() {
 
 std::string DropFile(int node) {
   std::string bytes;
-  for (std::string line : {std::string("CLUSTER BBS"), std::string("SYS"), std::string("OP"),
-                           std::string("COM1"), std::string("38400 BAUD,N,8,1"), std::string("0"),
-                           "CALLER" + std::to_string(node), std::string("NODE"),
-                           std::string("SPRINGFIELD"), std::string("1"), std::string("100"),
-                           std::string("30")}) {
+  for (std::string line :
+       {std::string("CLUSTER BBS"), std::string("SYS"), std::string("OP"), std::string("COM1"),
+        std::string("38400 BAUD,N,8,1"), std::string("0"), "CALLER" + std::to_string(node),
+        std::string("NODE"), std::string("SPRINGFIELD"), std::string("1"), std::string("100"),
+        std::string("30")}) {
     bytes += line + "\r\n";
   }
   return bytes;

@@ -6,6 +6,7 @@
 #include "shared/activity_log.h"
 #include "shared/cp437.h"
 #include "shared/product.h"
+#include "shared/store_log.h"
 #include "shared/text.h"
 
 namespace brim {
@@ -73,10 +74,8 @@ void Door::RunSysopCommand() {
   EnsureActivityLog(options_.dir, now_);
   bool all = board_.PendingCommand == "~DELETE~";
   bool oldest = board_.PendingCommand == "~DELETEONE~";
-  if (all) store_.DeleteAllPosts();
-  if (oldest) store_.DeleteOldestPost();
   if (all || oldest) {
-    LogDeletion(options_.dir, now_);
+    DeleteAndLog(store_, options_.dir, now_, all ? Deletion::kAll : Deletion::kOldest);
     board_.PendingCommand.clear();
   }
 }

@@ -6,6 +6,7 @@
 #include "door/door.h"
 #include "shared/activity_log.h"
 #include "shared/cp437.h"
+#include "shared/store_log.h"
 #include "shared/text.h"
 
 namespace brim {
@@ -63,14 +64,12 @@ void Door::ShowSaving() {
   SendLine("");
 }
 
-// The store's newest record and the log's boxed entry, dated now.
+// The log's boxed entry and the store's newest record, dated now, under one hold of the lock.
 void Door::WritePost() {
-  const Moment stamp = platform_.Time().Now();
-  store_.AppendPost(StorePosterName(caller_.FullFirstName, caller_.FullLastName), post_.PostText,
-                    stamp.date, boardShowCount_);
-  EnsureActivityLog(options_.dir, stamp);
-  LogPosted(options_.dir, stamp, LogPosterName(caller_.FullFirstName, caller_.FullLastName),
-            post_.PostText);
+  StoreAndLogPost(store_, options_.dir, platform_.Time().Now(),
+                  StorePosterName(caller_.FullFirstName, caller_.FullLastName),
+                  LogPosterName(caller_.FullFirstName, caller_.FullLastName), post_.PostText,
+                  boardShowCount_);
 }
 
 bool Door::ScanPost() {

@@ -17,7 +17,10 @@ void Door::LoadFilterFile() {
   LocalNote(" Reading BQFILTER.DAT...");
   screen.NewLine();
   FilterFileReader reader;
-  ForEachLine(file, kMaxLineBytes, [&reader](std::string& line) { return reader.Take(line); });
+  RedoWhenStale([&] {
+    reader = FilterFileReader{};
+    ForEachLine(file, kMaxLineBytes, [&reader](std::string& line) { return reader.Take(line); });
+  });
   const std::vector<std::string>& words = reader.Words();
   for (size_t i = 0; i < words.size(); ++i) ListFilterWord(static_cast<int>(i) + 1, words[i]);
   if (words.size() % 2 == 1) screen.NewLine();
