@@ -154,6 +154,18 @@ void FlushFolder(const fs::path& folder) {
   ::close(fd);
 }
 
+// Reads the folder's entries once. A network file system's client may keep a name mapped to the
+// file that another host has since renamed over (GlusterFS does for a second, also with
+// entry-timeout=0) and serve that file's old content without an error; listing the folder
+// refreshes its names, so what is opened next under the lock is the file as it is now.
+void RefreshFolderView(const fs::path& folder) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;  // the operation itself will tell why the folder fails
+  while (::readdir(listing) != nullptr) {
+  }
+  ::closedir(listing);
+}
+
 }  // namespace
 
 fs::path WorkDir::operator/(std::string_view name) const {
@@ -174,6 +186,7 @@ DirLock::DirLock(const WorkDir& dir) {
     errno = saved;
     Fail("cannot lock", file);
   }
+  RefreshFolderView(dir.Root());
 }
 
 DirLock::~DirLock() {
