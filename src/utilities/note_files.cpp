@@ -18,11 +18,19 @@ std::optional<std::string> NoteRecord(const std::vector<std::string>& lines) {
 
 NoteOutcome ImportNoteFile(const WorkDir& dir, int digit, const std::function<void()>& beforeFold) {
   const std::filesystem::path file = dir / NoteFileName(digit);
-  if (!ProbeFile(dir, file)) return NoteOutcome::Missing;
+  // One hold of the lock from the first look at the note to its removal, so utilities on two
+  // hosts never fold the same note twice.
+  DirLock lock(dir);
+  const FileVersion version = StatFile(file);
+  if (!version.exists) return NoteOutcome::Missing;
+  if (version.size == 0) {  // an empty file counts as missing and is removed
+    RemoveFile(file);
+    return NoteOutcome::Missing;
+  }
   std::optional<std::string> record = NoteRecord(ReadLines(file, 3, kNoteLineLimit));
   if (record) {
     beforeFold();
-    PrependStoreLine(dir, *record);
+    PrependStoreLine(lock, dir, *record);
   }
   RemoveFile(file);
   return record ? NoteOutcome::Imported : NoteOutcome::Dropped;

@@ -53,6 +53,10 @@ std::vector<std::string> ReadStoreLines(const WorkDir& dir) {
 
 void PrependStoreLine(const WorkDir& dir, const std::string& line) {
   DirLock lock(dir);
+  PrependStoreLine(lock, dir, line);
+}
+
+void PrependStoreLine(const DirLock&, const WorkDir& dir, const std::string& line) {
   std::vector<std::string> lines = ReadAll(dir);
   lines.insert(lines.begin(), line);
   WriteAll(dir, lines);

@@ -17,6 +17,7 @@ constexpr size_t kStoreEditLineLimit = 65536;
 std::vector<std::string> ReadStoreLines(const WorkDir& dir);
 // Puts a line before all others.
 void PrependStoreLine(const WorkDir& dir, const std::string& line);
+void PrependStoreLine(const DirLock& held, const WorkDir& dir, const std::string& line);
 void AppendStoreLine(const WorkDir& dir, const std::string& line);
 // When the store holds more than `keep` lines, keeps its newest `keep` records (empty lines
 // are dropped and never count as one); true when it rewrote the file. Streams the file, so a
