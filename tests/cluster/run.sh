@@ -14,6 +14,7 @@ work="$build/cluster"
 volume="brimquil-test-$$"
 address=127.0.0.2  # gluster refuses a brick on 127.0.0.1 or localhost
 
+gluster() { timeout 60 command gluster "$@"; }
 say() { printf '\033[1mcluster:\033[0m %s\n' "$*" >&2; }
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -44,8 +45,8 @@ cleanup() {
     mountpoint -q "$m" 2>/dev/null && umount "$m"
   done
   if [ -n "$volume_made" ]; then
-    gluster --mode=script volume stop "$volume" force >/dev/null 2>&1
-    gluster --mode=script volume delete "$volume" >/dev/null 2>&1
+    gluster volume stop "$volume" force >/dev/null 2>&1
+    gluster volume delete "$volume" >/dev/null 2>&1
   fi
   if [ -n "$started_glusterd" ] && [ -f "$work/glusterd.pid" ]; then
     kill "$(cat "$work/glusterd.pid")" 2>/dev/null
@@ -56,6 +57,7 @@ cleanup() {
   exit $status
 }
 trap cleanup EXIT
+trap "exit 143" TERM INT HUP
 
 rm -rf "$work"
 mkdir -p "$work/brick" "$work/mount1" "$work/mount2"
@@ -65,14 +67,14 @@ if ! pgrep -x glusterd >/dev/null; then
   started_glusterd=1
 fi
 for _ in $(seq 100); do
-  gluster --mode=script volume list >/dev/null 2>&1 && break
+  gluster volume list >/dev/null 2>&1 && break
   sleep 0.2
 done
 
 # The brick sits on the root file system, which gluster accepts only with force.
-gluster --mode=script volume create "$volume" "$address:$work/brick" force >/dev/null
+gluster volume create "$volume" "$address:$work/brick" force >/dev/null
 volume_made=1
-gluster --mode=script volume start "$volume" >/dev/null
+gluster volume start "$volume" >/dev/null
 
 for options in defaults entry-timeout=0; do
   say "two mounts with $options"
