@@ -14,7 +14,6 @@ work="$build/cluster"
 volume="brimquil-test-$$"
 address=127.0.0.2  # gluster refuses a brick on 127.0.0.1 or localhost
 
-gluster() { timeout 60 command gluster "$@"; }
 say() { printf '\033[1mcluster:\033[0m %s\n' "$*" >&2; }
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -35,6 +34,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
+
+gluster_cli=$(command -v gluster)
+gluster() { timeout 60 "$gluster_cli" --mode=script "$@"; }  # a stuck glusterd ends the run
 
 started_glusterd=""
 volume_made=""
