@@ -3,9 +3,10 @@
 // Rewrites go through a temporary file in the same directory that is renamed over the old
 // one, so a crash or a hang-up leaves the old file or the new one, never a torn one.
 // Read-modify-write runs under DirLock, a POSIX record lock that also holds between hosts
-// sharing the directory over a network file system (NFS, GlusterFS, CephFS). There, a file
-// another host renamed over can give a stale handle (ESTALE): the path is opened again and the
-// operation redone a few times before it counts as a failure.
+// sharing the directory over a network file system (NFS, GlusterFS, CephFS). There, taking
+// the lock also lists the folder, so the client forgets its view of files another host has
+// replaced; and a stale handle (ESTALE) opens the path again and redoes the operation a few
+// times before it counts as a failure.
 
 #include <cstdint>
 #include <filesystem>
@@ -125,9 +126,9 @@ void AppendToFile(const std::filesystem::path& file, std::string_view bytes);
 // renamed over the old one, and the folder flushed after. Empty content removes the file
 // instead: no empty file is left. Returns the new file's version. Run it under DirLock: it
 // also removes the temporary files of this name that crashed rewrites left (older than
-// kLeftoverAge and held by no live process).
-FileVersion RewriteFile(const std::filesystem::path& file, std::string_view bytes);
+// kLeftoverAgeSeconds and held by no live process).
 constexpr int kLeftoverAgeSeconds = 300;
+FileVersion RewriteFile(const std::filesystem::path& file, std::string_view bytes);
 void RemoveFile(const std::filesystem::path& file);  // a missing file is fine
 void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 

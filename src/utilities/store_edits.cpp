@@ -19,6 +19,7 @@ std::vector<std::string> ReadAll(const WorkDir& dir) {
   bool tooLong = false;
   RedoWhenStale([&] {
     lines.clear();
+    tooLong = false;
     ForEachLine(StoreFile(dir), kMaxLineBytes, [&](std::string& line) {
       if (lines.size() == kStoreEditLineLimit) {
         tooLong = true;
