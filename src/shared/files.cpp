@@ -126,7 +126,8 @@ void RemoveLeftovers(const fs::path& file) {
   while (dirent* entry = ::readdir(listing)) {
     if (!IsTemporaryOf(entry->d_name, fileName)) continue;
     const fs::path leftover = folder / entry->d_name;
-    int fd = OpenFile(leftover, O_RDWR | O_NOFOLLOW);
+    // Read-only is enough for F_GETLK; O_NONBLOCK keeps a FIFO of that name from blocking.
+    int fd = OpenFile(leftover, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat st {};
     const bool old = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
