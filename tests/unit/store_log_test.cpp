@@ -164,16 +164,18 @@ TEST(SaveCrash, ARewriteRemovesOnlyOldLeftoversOfItsFileThatNoLiveProcessHolds) 
                            ".BRIMQUIL.DAT.toolong"}) {
     WriteBytes(folder / name, "a crashed rewrite's posts\r\n");
   }
+  ASSERT_EQ(mkfifo((folder / ".BRIMQUIL.DAT.pppppp").c_str(), 0600), 0);  // must not block it
   board.AgeTemporaryFiles();
   WriteBytes(folder / ".BRIMQUIL.DAT.ffffff", "a rewrite under way\r\n");  // fresh
   LockHolder holder(folder / ".BRIMQUIL.DAT.bbbbbb");
   board.Save("cleans up");
-  // Removed: the old one nobody holds. Kept: the held one, the fresh one, another file's, and
-  // names of other forms.
+  // Removed: the old one nobody holds. Kept: the held one, the fresh one, another file's, a
+  // FIFO, and names of other forms.
   std::vector<std::string> left = board.TemporaryFiles();
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{".BRIMQUIL.CFG.cccccc", ".BRIMQUIL.DAT.bbbbbb",
-                                            ".BRIMQUIL.DAT.ffffff", ".BRIMQUIL.DAT.toolong"}));
+                                            ".BRIMQUIL.DAT.ffffff", ".BRIMQUIL.DAT.pppppp",
+                                            ".BRIMQUIL.DAT.toolong"}));
 }
 
 // A tmpfs of a few pages, mounted for the test; only root may mount one.
