@@ -289,7 +289,9 @@ TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
                               << visit->screen.ScreenText() << "\ntranscript:\n"
                               << visit->line.client->Transcript() << "\nstandard error:\n"
                               << ReadBytes(visit->errors);
-    EXPECT_EQ(visit->exitCode, 0) << "node " << visit->node << "\n" << ReadBytes(visit->errors);
+    EXPECT_EQ(visit->exitCode, 0) << "node " << visit->node;
+    // A stale handle that was opened again is no failure: nothing to report.
+    EXPECT_EQ(ReadBytes(visit->errors), "") << "node " << visit->node;
     EXPECT_TRUE(fs::exists(first / ("node" + std::to_string(visit->node)) / "DORINFO1.OLD"));
   }
   for (auto& utility : utilities) {
