@@ -227,17 +227,48 @@ std::string RunName() {
   return name;
 }
 
-TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
+// The two mounts of the run's folder, made for this run; empty when there are none.
+std::optional<std::pair<fs::path, fs::path>> RunFolders(const std::string& run) {
   const char* mounts = std::getenv("BRIM_CLUSTER_MOUNTS");
-  if (mounts == nullptr || std::string(mounts).find(':') == std::string::npos) {
-    GTEST_SKIP() << "no shared folder mounted twice: tests/cluster/run.sh sets up GlusterFS "
-                    "(as root) and runs this test";
-  }
+  if (mounts == nullptr || std::string(mounts).find(':') == std::string::npos) return {};
   const std::string both = mounts;
-  const std::string run = RunName();
   const fs::path first = fs::path(both.substr(0, both.find(':'))) / run;
   const fs::path second = fs::path(both.substr(both.find(':') + 1)) / run;
   fs::create_directory(first);
+  return std::make_pair(first, second);
+}
+
+// What one host rewrote under the lock, the other reads under the lock at once, whole and new,
+// though it had read the old file a moment before.
+TEST(ClusterFolder, UnderTheLockEachMountReadsWhatTheOtherJustWrote) {
+  const std::optional<std::pair<fs::path, fs::path>> folders = RunFolders(RunName() + "x");
+  if (!folders) GTEST_SKIP() << "no shared folder mounted twice: tests/cluster/run.sh runs this";
+  const WorkDir first(folders->first), second(folders->second);
+  int stale = 0;
+  for (int round = 0; round < 100; ++round) {
+    const WorkDir& writer = round % 2 == 0 ? first : second;
+    const WorkDir& reader = round % 2 == 0 ? second : first;
+    const std::string line = "round " + std::to_string(round);
+    ReadLines(reader / kStoreFileName, 10);  // as a board shown a moment before the save
+    {
+      DirLock lock(writer);
+      RewriteFile(writer / kStoreFileName, line + "\r\n");
+    }
+    DirLock lock(reader);
+    if (ReadLines(reader / kStoreFileName, 10) != std::vector<std::string>{line}) ++stale;
+  }
+  EXPECT_EQ(stale, 0) << "reads of an old copy in 100 rounds";
+  fs::remove_all(folders->first);
+}
+
+TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
+  const std::string run = RunName();
+  const std::optional<std::pair<fs::path, fs::path>> folders = RunFolders(run);
+  if (!folders) {
+    GTEST_SKIP() << "no shared folder mounted twice: tests/cluster/run.sh sets up GlusterFS "
+                    "(as root) and runs this test";
+  }
+  const auto& [first, second] = *folders;
   for (int node = 1; node <= kDoors; ++node) {
     fs::create_directory(first / ("node" + std::to_string(node)));
   }
