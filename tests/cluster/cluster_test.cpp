@@ -2,7 +2,8 @@
 // each of two mounts of one network volume, all saving at once, while the utilities add
 // AutoMessages through both mounts. tests/cluster/run.sh makes a GlusterFS volume, mounts it
 // twice and names the mounts in BRIM_CLUSTER_MOUNTS ("first:second"); without them the test
-// is skipped.
+// is skipped. BRIM_CLUSTER_DOORS sets another number of doors, and one local folder named twice
+// ("/tmp/x:/tmp/x") tries the test without a cluster.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
