@@ -42,8 +42,9 @@ namespace fs = std::filesystem;
 
 const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
 const std::string kUtil = BRIM_BUILD_DIR "/src/brimutil";
-const int kDoors =
-    std::getenv("BRIM_CLUSTER_DOORS") ? std::atoi(std::getenv("BRIM_CLUSTER_DOORS")) : 32;
+const int kDoors = std::getenv("BRIM_CLUSTER_DOORS")
+                       ? std::clamp(std::atoi(std::getenv("BRIM_CLUSTER_DOORS")), 1, 64)
+                       : 32;
 constexpr int kUtilityRuns = 4;
 constexpr long long kVisitLimitMs = 90000;
 
