@@ -103,8 +103,12 @@ struct Visit {
       dup2(err, 1);
       dup2(err, 2);
       dup2(line.doorSide, 3);
+      // Each node its own number, so its console socket (in the scratch folder) is its own.
+      setenv("BRIMQUIL_RUNTIME_DIR", errors.parent_path().c_str(), 1);
       const std::string dropFile = "--dropfile=node" + std::to_string(node) + "/DORINFO1.DEF";
-      execl(kDoor.c_str(), kDoor.c_str(), "--comm=socket:3", dropFile.c_str(), "/Q", nullptr);
+      const std::string nodeNumber = "--node=" + std::to_string(node);
+      execl(kDoor.c_str(), kDoor.c_str(), "--comm=socket:3", dropFile.c_str(), nodeNumber.c_str(),
+            "/Q", nullptr);
       _exit(127);
     }
     close(line.doorSide);
