@@ -44,16 +44,19 @@ cleanup() {
   local status=$?
   set +e
   for m in "$work/mount1" "$work/mount2"; do
-    mountpoint -q "$m" 2>/dev/null && umount "$m"
+    mountpoint -q "$m" 2>/dev/null && { umount "$m" || umount -l "$m"; }
   done
   if [ -n "$volume_made" ]; then
     gluster volume stop "$volume" force >/dev/null 2>&1
     gluster volume delete "$volume" >/dev/null 2>&1
   fi
   if [ -n "$started_glusterd" ] && [ -f "$work/glusterd.pid" ]; then
-    kill "$(cat "$work/glusterd.pid")" 2>/dev/null
-    for _ in $(seq 50); do kill -0 "$(cat "$work/glusterd.pid")" 2>/dev/null || break; sleep 0.1; done
-  fi
+    local pid
+    pid=$(cat "$work/glusterd.pid")
+    kill "$pid" 2>/dev/null
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null  # still there after 10 s: a glusterd left running would
+  fi                               # keep this run's brick in mind for the next
   rm -rf "$work"
   [ $status -eq 0 ] && say "done; volume, mounts and brick removed" || say "FAILED; volume, mounts and brick removed"
   exit $status
@@ -62,7 +65,8 @@ trap cleanup EXIT
 trap "exit 143" TERM INT HUP
 
 rm -rf "$work"
-mkdir -p "$work/brick" "$work/mount1" "$work/mount2"
+brick="$work/$volume"  # a path of its own each run
+mkdir -p "$brick" "$work/mount1" "$work/mount2"
 
 if ! pgrep -x glusterd >/dev/null; then
   glusterd --pid-file="$work/glusterd.pid"
@@ -74,7 +78,7 @@ for _ in $(seq 100); do
 done
 
 # The brick sits on the root file system, which gluster accepts only with force.
-gluster volume create "$volume" "$address:$work/brick" force >/dev/null
+gluster volume create "$volume" "$address:$brick" force >/dev/null
 volume_made=1
 gluster volume start "$volume" >/dev/null
 
