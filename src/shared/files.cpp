@@ -50,6 +50,12 @@ auto Retried(Call call) {
   }
 }
 
+// An open descriptor whose file another host replaced or removed: ESTALE, or ENOENT where the
+// client opens lazily (GlusterFS opens at the first read). The path is opened again.
+bool Replaced(int error) {
+  return error == ESTALE || error == ENOENT;
+}
+
 int OpenFile(const fs::path& file, int flags, mode_t mode = 0) {
   Step();
   return Retried([&] { return ::open(file.c_str(), flags | O_CLOEXEC, mode); });
@@ -225,7 +231,7 @@ FileVersion ReadLineStream(const fs::path& file, size_t maxLineBytes,
       int saved = errno;
       ::close(fd);
       errno = saved;
-      if (errno == ESTALE && attempt < kStaleTries) {
+      if (Replaced(errno) && attempt < kStaleTries) {
         PauseBeforeTry(attempt);
         continue;
       }
@@ -268,7 +274,7 @@ FileVersion ReadLineStream(const fs::path& file, size_t maxLineBytes,
     int saved = errno;
     ::close(fd);
     errno = saved;
-    if (errno != ESTALE || attempt == kStaleTries) Fail("cannot read", file);
+    if (!Replaced(errno) || attempt == kStaleTries) Fail("cannot read", file);
     if (delivered) throw StaleFileError("cannot read " + file.string() + ": " + strerror(errno));
     PauseBeforeTry(attempt);
   }
@@ -314,7 +320,9 @@ void AppendToFile(const fs::path& file, std::string_view bytes) {
     if (written > 0 && ::ftruncate(fd, st.st_size) == 0) ::fsync(fd);
     ::close(fd);
     errno = saved;
-    if (errno != ESTALE || written > 0 || attempt == kStaleTries) Fail("cannot append to", file);
+    if (!Replaced(errno) || written > 0 || attempt == kStaleTries) {
+      Fail("cannot append to", file);
+    }
     PauseBeforeTry(attempt);
   }
 }
