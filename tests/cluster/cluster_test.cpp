@@ -314,6 +314,7 @@ TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
         busy = true;
       }
     }
+    busy = busy || utilitiesStarted < kUtilityRuns;
     if (!busy || NowMs() - start > kVisitLimitMs) break;
   }
   const long long took = NowMs() - start;
