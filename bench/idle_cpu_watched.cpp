@@ -10,17 +10,11 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "door_at_question.h"
 #include "platform/console_protocol.h"
-#include "platform/cp437_glyphs.h"
 #include "process_usage.h"
-#include "shared/cp437.h"
-#include "support/ansi_terminal.h"
-#include "support/pty_process.h"
-#include "support/scenario.h"
 #include "watch/console_connect.h"
 
 namespace {
@@ -39,20 +33,14 @@ struct FrameCount {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace brim::test;
-  const std::string build = std::filesystem::absolute(argc > 1 ? argv[1] : "build").string();
-  const int seconds = argc > 2 ? std::stoi(argv[2]) : 20;
-  TempDir dir;
-  setenv("BRIMQUIL_RUNTIME_DIR", dir.Path().c_str(), 1);
-  PtyProcess door({build + "/src/brimquil", "/L", "/Q"}, dir.Path(), 25, 80,
-                  {"TERM=xterm-256color"});
-  AnsiTerminal terminal;
-  const std::string question =
-      brim::Cp437ToUtf8(std::string(1, brim::cp437::kSquareMark)) + " Post a AutoMessage";
-  if (!door.WaitFor(terminal, question)) {
-    std::fprintf(stderr, "idle_cpu_watched: the door did not reach its question\n");
-    return 1;
-  }
+  using namespace brim::bench;
+  const BenchArgs args = ReadBenchArgs(argc, argv);
+  const int seconds = args.seconds;
+  DoorBench bench(args);
+  if (!LocalDoorAtQuestion(bench, "idle_cpu_watched")) return 1;
+  brim::test::PtyProcess& door = *bench.door;
+  brim::test::AnsiTerminal& terminal = bench.console;
+  const brim::test::TempDir& dir = bench.dir;
   brim::Connection watcher = brim::ConnectConsole((dir.Path() / "node1.sock").string());
   if (watcher.fd < 0) {
     std::fprintf(stderr, "idle_cpu_watched: %s\n", watcher.error.c_str());
@@ -82,16 +70,13 @@ int main(int argc, char** argv) {
   // The first frame, the whole screen as the watcher attaches, is not counted.
   pumpWatcher(500);
   count = {};
-  brim::bench::Usage start = brim::bench::ReadUsage(door.Pid());
+  Usage start = ReadUsage(door.Pid());
   pumpWatcher(seconds * 1000);
-  brim::bench::Usage end = brim::bench::ReadUsage(door.Pid());
+  Usage end = ReadUsage(door.Pid());
   close(watcher.fd);
   door.Type("N");
   door.WaitExit(terminal);
-  if (start.cpuNs < 0 || end.cpuNs < 0) {
-    std::fprintf(stderr, "idle_cpu_watched: /proc/PID/schedstat cannot be read here\n");
-    return 1;
-  }
+  if (UsageMissing(start.cpuNs, end.cpuNs, "idle_cpu_watched")) return 1;
   std::printf(
       "idle_cpu_watched: %.2f ms of CPU in %d s at the question with a watcher (goal: under "
       "10 ms), %lld wake-ups\n",
