@@ -14,16 +14,11 @@
 
 #include "door_at_question.h"
 #include "platform/console_protocol.h"
+#include "platform/system_clock.h"
 #include "process_usage.h"
 #include "watch/console_connect.h"
 
 namespace {
-
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
 
 // Reads what the door sends for ms milliseconds while the door's console is pumped too.
 struct FrameCount {
@@ -54,8 +49,8 @@ int main(int argc, char** argv) {
   brim::console::Reader reader;
   FrameCount count;
   auto pumpWatcher = [&](int ms) {
-    const long long until = NowMs() + ms;
-    for (long long left; (left = until - NowMs()) > 0;) {
+    const long long until = brim::MonotonicMs() + ms;
+    for (long long left; (left = until - brim::MonotonicMs()) > 0;) {
       door.Pump(terminal, 0);
       pollfd ready{watcher.fd, POLLIN, 0};
       if (poll(&ready, 1, static_cast<int>(std::min(left, 50LL))) <= 0) continue;

@@ -12,6 +12,7 @@
 
 #include "platform/line_protocol.h"
 #include "platform/stream_link.h"
+#include "platform/system_clock.h"
 
 namespace brim {
 
@@ -20,12 +21,6 @@ namespace {
 // How long the end of an accepted connection waits for the client to close its side, so that
 // unread input does not turn the close into a reset that could cut off the last screen.
 constexpr int kLingerMs = 1000;
-
-long long MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
 
 class SocketLink final : public StreamLink {
  public:
@@ -45,8 +40,8 @@ class SocketLink final : public StreamLink {
   void CloseLine() override {
     if (!owns_) return;
     shutdown(InFd(), SHUT_WR);
-    const long long until = MonotonicMs() + kLingerMs;
-    for (long long left; (left = until - MonotonicMs()) > 0;) {
+    const long long until = brim::MonotonicMs() + kLingerMs;
+    for (long long left; (left = until - brim::MonotonicMs()) > 0;) {
       pollfd ready{InFd(), POLLIN, 0};
       if (poll(&ready, 1, static_cast<int>(left)) <= 0) break;
       char bytes[512];

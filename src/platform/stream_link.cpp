@@ -4,11 +4,12 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+
+#include "platform/system_clock.h"
 
 namespace brim {
 
@@ -22,12 +23,6 @@ constexpr int kMostPurgedChunks = 16;
 // full of protocol commands (telnet NOPs and the like) and hardly any data: the line rests this
 // long before it is read again, so such a flood cannot hold a core.
 constexpr long long kFloodRestMs = 50;
-
-long long MonotonicMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
 
 bool IsSocket(int fd) {
   struct stat info {};
@@ -129,7 +124,7 @@ int StreamLink::PollFd() const {
 }
 
 bool StreamLink::Resting() const {
-  return restUntil_ > 0 && MonotonicMs() < restUntil_;
+  return restUntil_ > 0 && brim::MonotonicMs() < restUntil_;
 }
 
 bool StreamLink::WantsWrite() const {
@@ -182,7 +177,7 @@ size_t StreamLink::Pull() {
     }
   }
   if (reads == kMostReadsPerPull && Received() < kMostReceived) {
-    restUntil_ = MonotonicMs() + kFloodRestMs;
+    restUntil_ = brim::MonotonicMs() + kFloodRestMs;
   }
   return total;
 }
@@ -208,11 +203,11 @@ void StreamLink::WriteOut() {
 }
 
 void StreamLink::DrainForClose() {
-  const long long until = MonotonicMs() + kCloseDrainMs;
+  const long long until = brim::MonotonicMs() + kCloseDrainMs;
   for (;;) {
     WriteOut();
     if (queued_.empty() || gone_) return;
-    const long long left = until - MonotonicMs();
+    const long long left = until - brim::MonotonicMs();
     if (left <= 0) return;
     pollfd ready{outFd_, POLLOUT, 0};
     if (poll(&ready, 1, static_cast<int>(left)) < 0 && errno != EINTR) return;

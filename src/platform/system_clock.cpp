@@ -4,10 +4,14 @@
 
 namespace brim {
 
-MonoMs SystemClock::Mono() {
+MonoMs MonotonicMs() {
   timespec mono{};
   clock_gettime(CLOCK_MONOTONIC, &mono);
   return static_cast<MonoMs>(mono.tv_sec) * 1000 + mono.tv_nsec / 1000000;
+}
+
+MonoMs SystemClock::Mono() {
+  return MonotonicMs();
 }
 
 Moment SystemClock::Now() {

@@ -5,6 +5,9 @@
 
 namespace brim {
 
+// The monotonic clock in milliseconds, for the few waits below the platform's Wait.
+MonoMs MonotonicMs();
+
 class SystemClock final : public Clock {
  public:
   Moment Now() override;

@@ -11,6 +11,7 @@
 #include "platform/console_place.h"
 #include "platform/console_protocol.h"
 #include "platform/cp437_glyphs.h"
+#include "platform/system_clock.h"
 #include "watch/console_connect.h"
 
 namespace brim {
@@ -18,12 +19,6 @@ namespace brim {
 namespace {
 
 constexpr size_t kNameWidth = 24;
-
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
 
 // A text from a door, fit for one cell of a terminal line: controls become "?".
 std::string Shown(std::string text, size_t width) {
@@ -53,9 +48,9 @@ std::optional<ConsoleStatus> AskStatus(const std::string& path, int limitMs) {
   console::Reader reader;
   std::optional<ConsoleStatus> status;
   bool greeted = false;
-  const long long until = NowMs() + limitMs;
+  const long long until = brim::MonotonicMs() + limitMs;
   while (!status && !reader.Broken()) {
-    const long long left = until - NowMs();
+    const long long left = until - brim::MonotonicMs();
     if (left <= 0) break;
     pollfd ready{connection.fd, POLLIN, 0};
     if (poll(&ready, 1, static_cast<int>(left)) <= 0) break;

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system_clock.h"
 #include "shared/activity_log.h"
 #include "shared/files.h"
 #include "shared/store.h"
@@ -47,12 +48,6 @@ const int kDoors = std::getenv("BRIM_CLUSTER_DOORS")
                        : 32;
 constexpr int kUtilityRuns = 4;
 constexpr long long kVisitLimitMs = 90000;
-
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
 
 std::string DropFile(int node) {
   std::string bytes;
@@ -178,11 +173,11 @@ struct UtilityRun {
     };
     if (step < steps.size()) {
       if (terminal.Shows(steps[step].first)) process.Type(steps[step++].second);
-    } else if (terminal.Shows(steps[0].first) && NowMs() - lastQuit > 300) {
+    } else if (terminal.Shows(steps[0].first) && brim::MonotonicMs() - lastQuit > 300) {
       // Back at the menu: quit. A key typed during a short wait between screens is taken by
       // it, so the key is typed again until the utilities end.
       process.Type("q");
-      lastQuit = NowMs();
+      lastQuit = brim::MonotonicMs();
     }
   }
   bool Done() { return process.Ended() || (step == 6 && process.WaitExit(terminal, 0)); }
@@ -279,7 +274,7 @@ TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
     fs::create_directory(first / ("node" + std::to_string(node)));
   }
   TempDir scratch;
-  const long long start = NowMs();
+  const long long start = brim::MonotonicMs();
 
   std::vector<std::unique_ptr<Visit>> visits;
   std::set<std::string> posted;
@@ -315,9 +310,9 @@ TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
       }
     }
     busy = busy || utilitiesStarted < kUtilityRuns;
-    if (!busy || NowMs() - start > kVisitLimitMs) break;
+    if (!busy || brim::MonotonicMs() - start > kVisitLimitMs) break;
   }
-  const long long took = NowMs() - start;
+  const long long took = brim::MonotonicMs() - start;
 
   int saved = 0;
   for (auto& visit : visits) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system_clock.h"
 #include "support/ansi_terminal.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
@@ -27,12 +28,6 @@ namespace {
 
 const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
 const std::string kQuestion = " Post a AutoMessage (Y/[N]) _";
-
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
 
 // A caller's connection as the BBS holds it: the test's telnet client at one end, the BBS's
 // socket, which it hands to the door, at the other.
@@ -88,7 +83,7 @@ struct SpawnedDoor {
     return local.tm_year + 1900;
   }
   bool Until(const std::function<bool()>& done, int limitMs = 8000) {
-    for (const long long end = NowMs() + limitMs; NowMs() < end;) {
+    for (const long long end = brim::MonotonicMs() + limitMs; brim::MonotonicMs() < end;) {
       line.client.Pump(caller, 20);
       process->Pump(console, 5);
       if (done()) return true;
@@ -133,12 +128,12 @@ TEST(SocketDoor, ADoor32SysWithCommType2ServesTheCallerOnDescriptor3) {
 
 // The most common set-up mistake: the socket door is started where no drop file is.
 TEST(SocketDoor, NoDropFileIsANoticeAndTheCloseAndExitCode2AtOnce) {
-  const long long start = NowMs();
+  const long long start = brim::MonotonicMs();
   SpawnedDoor door({"--comm=socket:3"}, {}, 250);
   ASSERT_TRUE(door.line.client.Connected());
   const std::optional<int> code = door.process->WaitExit(door.console, 2000);
   EXPECT_EQ(code, 2);
-  EXPECT_LT(NowMs() - start, 2000);
+  EXPECT_LT(brim::MonotonicMs() - start, 2000);
   ASSERT_TRUE(door.Until([&] { return door.line.client.ServerClosed(); }, 1000));
   EXPECT_TRUE(door.caller.Shows("This door is not set up yet. Please tell the sysop."))
       << door.caller.ScreenText();
@@ -168,7 +163,7 @@ pid_t SpawnLikeInetd(const std::vector<std::string>& argv, const std::filesystem
 
 // The exit code, or -1 when the child is still running at the limit (it is killed then).
 int WaitChild(pid_t pid, const std::function<void()>& pump, int limitMs) {
-  for (const long long end = NowMs() + limitMs; NowMs() < end;) {
+  for (const long long end = brim::MonotonicMs() + limitMs; brim::MonotonicMs() < end;) {
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     pump();
@@ -242,11 +237,11 @@ TEST(SystemdDoor, SocketActivationWithAcceptServesEachConnection) {
     TelnetClient client(port);
     ASSERT_TRUE(client.Connected());
     AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
-    const long long end = NowMs() + 8000;
-    while (!caller.Shows(kQuestion) && NowMs() < end) client.Pump(caller, 20);
+    const long long end = brim::MonotonicMs() + 8000;
+    while (!caller.Shows(kQuestion) && brim::MonotonicMs() < end) client.Pump(caller, 20);
     ASSERT_TRUE(caller.Shows(kQuestion)) << caller.ScreenText();
     client.Send("N");
-    while (!client.ServerClosed() && NowMs() < end) client.Pump(caller, 20);
+    while (!client.ServerClosed() && brim::MonotonicMs() < end) client.Pump(caller, 20);
     EXPECT_TRUE(client.ServerClosed()) << call;
     EXPECT_TRUE(caller.Shows("Aborted.")) << caller.ScreenText();
   }

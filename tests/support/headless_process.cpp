@@ -3,23 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/system_clock.h"
+
 namespace brim::test {
-
-namespace {
-
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
-}  // namespace
 
 HeadlessProcess::HeadlessProcess(const std::vector<std::string>& argv,
                                  const std::filesystem::path& dir,
@@ -52,13 +43,13 @@ HeadlessProcess::~HeadlessProcess() {
 }
 
 std::optional<int> HeadlessProcess::WaitExit(int limitMs) {
-  const long long end = NowMs() + limitMs;
+  const long long end = brim::MonotonicMs() + limitMs;
   while (!ended_) {
     if (wait4(pid_, &status_, WNOHANG, &usage_) == pid_) {
       ended_ = true;
       break;
     }
-    if (NowMs() >= end) return std::nullopt;
+    if (brim::MonotonicMs() >= end) return std::nullopt;
     usleep(10000);
   }
   if (!WIFEXITED(status_)) return std::nullopt;

@@ -6,23 +6,14 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/system_clock.h"
+
 namespace brim::test {
-
-namespace {
-
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
-
-}  // namespace
 
 PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::filesystem::path& dir,
                        int rows, int cols, const std::vector<std::string>& env, int fd3) {
@@ -70,9 +61,9 @@ PtyProcess::~PtyProcess() {
 }
 
 void PtyProcess::Pump(AnsiTerminal& terminal, int ms) {
-  long long end = NowMs() + ms;
+  long long end = brim::MonotonicMs() + ms;
   for (;;) {
-    long long left = end - NowMs();
+    long long left = end - brim::MonotonicMs();
     pollfd ready{master_, POLLIN, 0};
     int count = poll(&ready, 1, static_cast<int>(std::max(left, 0LL)));
     if (count > 0 && (ready.revents & POLLIN)) {
@@ -85,9 +76,9 @@ void PtyProcess::Pump(AnsiTerminal& terminal, int ms) {
 }
 
 bool PtyProcess::WaitFor(AnsiTerminal& terminal, std::string_view text, int limitMs) {
-  long long end = NowMs() + limitMs;
+  long long end = brim::MonotonicMs() + limitMs;
   while (!terminal.Shows(text)) {
-    if (NowMs() >= end) return false;
+    if (brim::MonotonicMs() >= end) return false;
     Pump(terminal, 20);
   }
   return true;
@@ -106,14 +97,14 @@ void PtyProcess::Resize(int rows, int cols) {
 }
 
 std::optional<int> PtyProcess::WaitExit(AnsiTerminal& terminal, int limitMs) {
-  long long end = NowMs() + limitMs;
+  long long end = brim::MonotonicMs() + limitMs;
   while (!ended_) {
     pid_t done = wait4(pid_, &status_, WNOHANG, &usage_);
     if (done == pid_) {
       ended_ = true;
       break;
     }
-    if (NowMs() >= end) return std::nullopt;
+    if (brim::MonotonicMs() >= end) return std::nullopt;
     Pump(terminal, 20);
   }
   Pump(terminal, 0);

@@ -4,8 +4,9 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <time.h>
 #include <unistd.h>
+
+#include "platform/system_clock.h"
 
 namespace brim::test {
 
@@ -13,12 +14,6 @@ namespace {
 
 constexpr uint8_t kIac = 255, kSb = 250, kSe = 240, kWill = 251, kWont = 252, kDo = 253,
                   kDont = 254, kEcho = 1, kSga = 3, kTtype = 24;
-
-long long NowMs() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
-}
 
 sockaddr_in Loopback(uint16_t port) {
   sockaddr_in address{};
@@ -41,9 +36,9 @@ uint16_t FreeLoopbackPort() {
 }
 
 TelnetClient::TelnetClient(uint16_t port, int limitMs) {
-  const long long end = NowMs() + limitMs;
+  const long long end = brim::MonotonicMs() + limitMs;
   sockaddr_in address = Loopback(port);
-  while (NowMs() < end) {
+  while (brim::MonotonicMs() < end) {
     fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return;
     close(fd_);
@@ -71,9 +66,9 @@ void TelnetClient::Send(std::string_view bytes) {
 }
 
 void TelnetClient::Pump(AnsiTerminal& terminal, int ms) {
-  const long long end = NowMs() + ms;
+  const long long end = brim::MonotonicMs() + ms;
   while (fd_ >= 0 && !closed_) {
-    long long left = end - NowMs();
+    long long left = end - brim::MonotonicMs();
     if (left <= 0) return;
     pollfd ready{fd_, POLLIN, 0};
     if (poll(&ready, 1, static_cast<int>(left)) <= 0) continue;
