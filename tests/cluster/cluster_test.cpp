@@ -65,15 +65,9 @@ std::string DropFile(int node) {
 // is the descriptor the BBS hands the door.
 struct CallerConnection {
   CallerConnection() {
-    int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener, 1);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    client = std::make_unique<TelnetClient>(ntohs(address.sin_port));
+    uint16_t port = 0;
+    int listener = ListenOnLoopback(port);
+    client = std::make_unique<TelnetClient>(port);
     doorSide = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     close(listener);
   }

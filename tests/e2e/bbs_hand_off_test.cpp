@@ -19,6 +19,7 @@
 
 #include "platform/system_clock.h"
 #include "support/ansi_terminal.h"
+#include "support/exec_child.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
 #include "support/telnet_client.h"
@@ -32,24 +33,12 @@ const std::string kQuestion = " Post a AutoMessage (Y/[N]) _";
 // A caller's connection as the BBS holds it: the test's telnet client at one end, the BBS's
 // socket, which it hands to the door, at the other.
 struct BbsConnection {
-  BbsConnection() : listener(Listen(port)), client(port) {
+  BbsConnection() : listener(ListenOnLoopback(port)), client(port) {
     bbsSide = accept(listener, nullptr, nullptr);
   }
   ~BbsConnection() {
     if (bbsSide >= 0) close(bbsSide);
     close(listener);
-  }
-  static int Listen(uint16_t& port) {
-    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(fd, 1);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    return fd;
   }
   // The BBS's copy is closed once the door has its own, so the door's end is the last one.
   void HandedOver() {
@@ -75,12 +64,6 @@ struct SpawnedDoor {
     process.emplace(args, dir.Path(), 25, cols, std::vector<std::string>{"TERM=xterm-256color"},
                     line.bbsSide);
     line.HandedOver();
-  }
-  static int ThisYear() {
-    time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    return local.tm_year + 1900;
   }
   bool Until(const std::function<bool()>& done, int limitMs = 8000) {
     for (const long long end = brim::MonotonicMs() + limitMs; brim::MonotonicMs() < end;) {
@@ -154,11 +137,7 @@ pid_t SpawnLikeInetd(const std::vector<std::string>& argv, const std::filesystem
   setsid();
   for (int fd = 0; fd <= 2; ++fd) dup2(connection, fd);
   if (chdir(dir.c_str()) != 0) _exit(126);
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  execv(args[0], args.data());
-  _exit(127);
+  ExecOrExit(argv);
 }
 
 // The exit code, or -1 when the child is still running at the limit (it is killed then).

@@ -29,29 +29,13 @@ const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
 const std::string kQuestion = " Post a AutoMessage (Y/[N]) _";
 const std::string kSaveMenu = "(R)estart AutoMessage ([S]/A/C/R) _";
 
-int ThisYear() {
-  time_t now = time(nullptr);
-  tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
-}
-
 // Dated this year: the board drops records older than last year.
 const std::string kStoreLine = StoreLine("Sysop", "Welcome to the board", ThisYear());
-
-std::string DropFile() {
-  std::string bytes;
-  for (const char* line : {"THE BBS", "SYS", "OP", "COM1", "2400 BAUD,N,8,1", "0", "JOHN", "SMITH",
-                           "SPRINGFIELD", "1", "100", "30"}) {
-    bytes += std::string(line) + "\r\n";
-  }
-  return bytes;
-}
 
 // A door started in a terminal of its own (the sysop's console) with a drop file and a store.
 struct Door {
   explicit Door(std::vector<std::string> options) : console(AnsiTerminal::Flavor::kXterm) {
-    WriteBytes(dir.Path() / "DORINFO1.DEF", DropFile());
+    WriteBytes(dir.Path() / "DORINFO1.DEF", RemoteDropFile());
     WriteBytes(dir.Path() / "BRIMQUIL.DAT", kStoreLine);
     std::vector<std::string> argv{kDoor};
     argv.insert(argv.end(), options.begin(), options.end());
@@ -129,7 +113,7 @@ TEST(CallerOverTelnet, SeesTheTitleAndTheBoardAndIsAbortedOnN) {
   EXPECT_TRUE(visit.Until([&] { return visit.client.ServerClosed(); }));
   EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
   EXPECT_EQ(visit.door.Files(), (std::vector<std::string>{"BRIMQUIL.DAT", "DORINFO1.OLD"}));
-  EXPECT_EQ(visit.door.Read("DORINFO1.OLD"), DropFile());
+  EXPECT_EQ(visit.door.Read("DORINFO1.OLD"), RemoteDropFile());
 }
 
 // A caller whose terminal speaks UTF-8 sees the PC's drawing characters as such, and no PC byte

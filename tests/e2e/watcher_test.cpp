@@ -38,22 +38,6 @@ const std::string kAltC =
     "\x1b"
     "c";
 
-int ThisYear() {
-  time_t now = time(nullptr);
-  tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
-}
-
-std::string DropFile() {
-  std::string bytes;
-  for (const char* line : {"THE BBS", "SYS", "OP", "COM1", "2400 BAUD,N,8,1", "0", "JOHN", "SMITH",
-                           "SPRINGFIELD", "1", "100", "30"}) {
-    bytes += std::string(line) + "\r\n";
-  }
-  return bytes;
-}
-
 // Polls done() for up to limitMs, running pump between polls.
 bool Until(const std::function<bool()>& done, const std::function<void()>& pump,
            int limitMs = 8000) {
@@ -89,7 +73,7 @@ struct Runtime {
 // A headless door in a folder of its own with the caller's drop file and one AutoMessage.
 struct HeadlessDoor {
   HeadlessDoor(const Runtime& runtime, std::vector<std::string> options) {
-    WriteBytes(dir.Path() / "DORINFO1.DEF", DropFile());
+    WriteBytes(dir.Path() / "DORINFO1.DEF", RemoteDropFile());
     WriteBytes(dir.Path() / "BRIMQUIL.DAT", StoreLine("Sysop", "Welcome to the board", ThisYear()));
     std::vector<std::string> argv{kDoor};
     argv.insert(argv.end(), options.begin(), options.end());

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/system_clock.h"
+#include "support/exec_child.h"
 
 namespace brim::test {
 
@@ -43,11 +44,7 @@ PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::filesyst
     unsetenv("LINES");
     unsetenv("COLUMNS");
     for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
-    _exit(127);
+    ExecOrExit(argv);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "support/scenario.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -56,6 +58,22 @@ int DoorScenario::Run(std::string commandTail) {
 
 std::string StoreLine(std::string_view poster, std::string_view text, int year) {
   return std::string(poster) + "~01-05-" + std::to_string(year) + "~" + std::string(text) + "\r\n";
+}
+
+int ThisYear() {
+  time_t now = time(nullptr);
+  tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+std::string RemoteDropFile() {
+  std::string bytes;
+  for (const char* line : {"THE BBS", "SYS", "OP", "COM1", "2400 BAUD,N,8,1", "0", "JOHN", "SMITH",
+                           "SPRINGFIELD", "1", "100", "30"}) {
+    bytes += std::string(line) + "\r\n";
+  }
+  return bytes;
 }
 
 }  // namespace brim::test

@@ -61,5 +61,11 @@ struct DoorScenario {
 
 // A store line dated in the given year.
 std::string StoreLine(std::string_view poster, std::string_view text, int year = 1996);
+// The local year now: records of the built programs' runs are dated in it, since the board
+// drops records older than last year.
+int ThisYear();
+// A caller's DORINFO1.DEF on COM1 at 2400 baud: JOHN SMITH of SPRINGFIELD, ANSI, access 100,
+// 30 minutes left.
+std::string RemoteDropFile();
 
 }  // namespace brim::test

@@ -35,6 +35,17 @@ uint16_t FreeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
+int ListenOnLoopback(uint16_t& port) {
+  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address = Loopback(0);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  listen(fd, 1);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  port = ntohs(address.sin_port);
+  return fd;
+}
+
 TelnetClient::TelnetClient(uint16_t port, int limitMs) {
   const long long end = brim::MonotonicMs() + limitMs;
   sockaddr_in address = Loopback(port);

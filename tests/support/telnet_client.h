@@ -14,6 +14,9 @@ namespace brim::test {
 
 // A TCP port on 127.0.0.1 that was free a moment ago.
 uint16_t FreeLoopbackPort();
+// A socket listening on a free port of 127.0.0.1 (close-on-exec), with that port in port: the
+// BBS's side of a caller's connection.
+int ListenOnLoopback(uint16_t& port);
 
 class TelnetClient {
  public:
