@@ -7,15 +7,18 @@
 
 #include "platform/device_link.h"
 #include "platform/diagnostics.h"
+#include "platform/forwarding_link.h"
 #include "platform/socket_link.h"
 
 namespace brim {
 
 namespace {
 
-class DropFileLink final : public CallerLink {
+// Until it opens, the line is none; Open puts the transport the drop file names beneath.
+class DropFileLink final : public ForwardingLink {
  public:
-  explicit DropFileLink(bool telnet) : telnet_(telnet) {}
+  explicit DropFileLink(bool telnet)
+      : ForwardingLink(std::make_unique<NoLink>()), telnet_(telnet) {}
 
   void Open(const LineParams& params) override {
     if (inner_->IsOpen()) return;
@@ -34,29 +37,10 @@ class DropFileLink final : public CallerLink {
     }
     inner_->Open(params);
   }
-  bool IsOpen() const override { return inner_->IsOpen(); }
   std::string OpenError() const override { return error_.empty() ? inner_->OpenError() : error_; }
-  void Send(std::string_view bytes) override { inner_->Send(bytes); }
-  void Flush() override { inner_->Flush(); }
-  bool DataWaiting() override { return inner_->DataWaiting(); }
-  uint8_t ReadByte() override { return inner_->ReadByte(); }
-  void Purge() override { inner_->Purge(); }
-  bool CarrierPresent() override { return inner_->CarrierPresent(); }
-  void Close() override { inner_->Close(); }
-  int PollFd() const override { return inner_->PollFd(); }
-  bool WantsWrite() const override { return inner_->WantsWrite(); }
-  int WriteFd() const override { return inner_->WriteFd(); }
-  void Service() override { inner_->Service(); }
-  std::optional<MonoMs> LearnTerminal(MonoMs now, bool mayAsk) override {
-    return inner_->LearnTerminal(now, mayAsk);
-  }
-  std::string TerminalNote() const override { return inner_->TerminalNote(); }
-  void AskTerminalType() override { inner_->AskTerminalType(); }
-  std::string TerminalType() const override { return inner_->TerminalType(); }
 
  private:
   bool telnet_;
-  std::unique_ptr<CallerLink> inner_ = std::make_unique<NoLink>();
   std::string error_;
 };
 

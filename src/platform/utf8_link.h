@@ -16,7 +16,7 @@
 #include <deque>
 #include <memory>
 
-#include "platform/caller_link.h"
+#include "platform/forwarding_link.h"
 #include "platform/probe_decoder.h"
 
 namespace brim {
@@ -24,33 +24,24 @@ namespace brim {
 // The PC byte (128-255) that shows the character, or 0 when there is none.
 unsigned char Cp437ByteFor(char32_t ch);
 
-class Utf8CallerLink final : public CallerLink {
+class Utf8CallerLink final : public ForwardingLink {
  public:
   enum class Mode { kAlways, kAsk };
   // Typed-ahead bytes the probe takes in at most while it waits; the rest waits in the line.
   static constexpr size_t kMostTypedAhead = 4096;
 
   explicit Utf8CallerLink(std::unique_ptr<CallerLink> inner, Mode mode = Mode::kAlways)
-      : inner_(std::move(inner)), asking_(mode == Mode::kAsk), utf8_(mode == Mode::kAlways) {}
+      : ForwardingLink(std::move(inner)),
+        asking_(mode == Mode::kAsk),
+        utf8_(mode == Mode::kAlways) {}
 
   void Open(const LineParams& params) override;
-  bool IsOpen() const override { return inner_->IsOpen(); }
-  std::string OpenError() const override { return inner_->OpenError(); }
   void Send(std::string_view bytes) override;
-  void Flush() override { inner_->Flush(); }
   bool DataWaiting() override;
   uint8_t ReadByte() override;
   void Purge() override;
-  bool CarrierPresent() override { return inner_->CarrierPresent(); }
-  void Close() override { inner_->Close(); }
-  int PollFd() const override { return inner_->PollFd(); }
-  bool WantsWrite() const override { return inner_->WantsWrite(); }
-  int WriteFd() const override { return inner_->WriteFd(); }
-  void Service() override { inner_->Service(); }
   std::optional<MonoMs> LearnTerminal(MonoMs now, bool mayAsk) override;
   std::string TerminalNote() const override;
-  void AskTerminalType() override { inner_->AskTerminalType(); }
-  std::string TerminalType() const override { return inner_->TerminalType(); }
 
  private:
   bool Asking() const { return asking_ && probe_.Choice() == Charset::kAsking; }
@@ -61,7 +52,6 @@ class Utf8CallerLink final : public CallerLink {
   void Take(unsigned char byte);
   void TakeUtf8(unsigned char byte);
 
-  std::unique_ptr<CallerLink> inner_;
   const bool asking_;          // --utf8=auto: the answer is filtered out of the input
   bool utf8_;                  // the caller's text is UTF-8
   ProbeDecoder probe_;         // asking mode only
