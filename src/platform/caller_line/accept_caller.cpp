@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/socket_link.h"
+#include "platform/caller_line/socket_link.h"
 
 namespace brim {
 

@@ -1,4 +1,4 @@
-#include "platform/device_link.h"
+#include "platform/caller_line/device_link.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/line_protocol.h"
-#include "platform/stream_link.h"
+#include "platform/caller_line/line_protocol.h"
+#include "platform/caller_line/stream_link.h"
 #include "platform/terminal_restore.h"
 
 namespace brim {

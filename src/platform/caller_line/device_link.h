@@ -7,7 +7,7 @@
 
 #include <termios.h>
 
-#include "platform/caller_link.h"
+#include "platform/caller_line/caller_link.h"
 
 namespace brim {
 

@@ -1,14 +1,14 @@
-#include "platform/drop_file_link.h"
+#include "platform/caller_line/drop_file_link.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "platform/device_link.h"
+#include "platform/caller_line/device_link.h"
+#include "platform/caller_line/forwarding_link.h"
+#include "platform/caller_line/socket_link.h"
 #include "platform/diagnostics.h"
-#include "platform/forwarding_link.h"
-#include "platform/socket_link.h"
 
 namespace brim {
 

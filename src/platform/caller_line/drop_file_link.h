@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "platform/caller_link.h"
+#include "platform/caller_line/caller_link.h"
 
 namespace brim {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "platform/caller_link.h"
+#include "platform/caller_line/caller_link.h"
 
 namespace brim {
 

@@ -1,4 +1,4 @@
-#include "platform/learn_terminal.h"
+#include "platform/caller_line/learn_terminal.h"
 
 namespace brim {
 

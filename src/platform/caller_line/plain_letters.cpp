@@ -1,4 +1,4 @@
-#include "platform/plain_letters.h"
+#include "platform/caller_line/plain_letters.h"
 
 #include <utility>
 

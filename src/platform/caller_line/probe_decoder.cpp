@@ -1,4 +1,4 @@
-#include "platform/probe_decoder.h"
+#include "platform/caller_line/probe_decoder.h"
 
 #include <algorithm>
 #include <array>

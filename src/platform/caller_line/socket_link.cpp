@@ -1,4 +1,4 @@
-#include "platform/socket_link.h"
+#include "platform/caller_line/socket_link.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -10,8 +10,8 @@
 
 #include <cerrno>
 
-#include "platform/line_protocol.h"
-#include "platform/stream_link.h"
+#include "platform/caller_line/line_protocol.h"
+#include "platform/caller_line/stream_link.h"
 #include "platform/system_clock.h"
 
 namespace brim {

@@ -1,11 +1,11 @@
-#include "platform/stdio_link.h"
+#include "platform/caller_line/stdio_link.h"
 
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "platform/line_protocol.h"
-#include "platform/stream_link.h"
+#include "platform/caller_line/line_protocol.h"
+#include "platform/caller_line/stream_link.h"
 #include "platform/terminal_restore.h"
 
 namespace brim {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/caller_link.h"
+#include "platform/caller_line/caller_link.h"
 
 namespace brim {
 

@@ -1,4 +1,4 @@
-#include "platform/stream_link.h"
+#include "platform/caller_line/stream_link.h"
 
 #include <fcntl.h>
 #include <poll.h>

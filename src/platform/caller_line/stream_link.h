@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/caller_link.h"
-#include "platform/line_protocol.h"
+#include "platform/caller_line/caller_link.h"
+#include "platform/caller_line/line_protocol.h"
 
 namespace brim {
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/line_protocol.h"
+#include "platform/caller_line/line_protocol.h"
 
 namespace brim {
 

@@ -1,9 +1,9 @@
-#include "platform/utf8_link.h"
+#include "platform/caller_line/utf8_link.h"
 
 #include <array>
 
+#include "platform/caller_line/plain_letters.h"
 #include "platform/cp437_glyphs.h"
-#include "platform/plain_letters.h"
 
 namespace brim {
 

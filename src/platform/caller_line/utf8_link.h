@@ -16,8 +16,8 @@
 #include <deque>
 #include <memory>
 
-#include "platform/forwarding_link.h"
-#include "platform/probe_decoder.h"
+#include "platform/caller_line/forwarding_link.h"
+#include "platform/caller_line/probe_decoder.h"
 
 namespace brim {
 

@@ -1,4 +1,4 @@
-#include "platform/banner_sweep.h"
+#include "platform/console/banner_sweep.h"
 
 namespace brim {
 

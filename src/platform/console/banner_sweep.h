@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/local_screen.h"
+#include "platform/console/local_screen.h"
 
 namespace brim {
 

@@ -1,4 +1,4 @@
-#include "platform/console_colors.h"
+#include "platform/console/console_colors.h"
 
 namespace brim {
 

@@ -1,4 +1,4 @@
-#include "platform/console_keyboard.h"
+#include "platform/console/console_keyboard.h"
 
 #include <poll.h>
 #include <unistd.h>

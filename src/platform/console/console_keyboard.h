@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "platform/clock.h"
-#include "platform/key_decoder.h"
-#include "platform/keyboard.h"
+#include "platform/console/key_decoder.h"
+#include "platform/console/keyboard.h"
 
 namespace brim {
 

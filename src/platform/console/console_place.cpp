@@ -1,4 +1,4 @@
-#include "platform/console_place.h"
+#include "platform/console/console_place.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

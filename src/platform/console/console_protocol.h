@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console_status.h"
-#include "platform/keys.h"
-#include "platform/local_screen.h"
+#include "platform/console/console_status.h"
+#include "platform/console/keys.h"
+#include "platform/console/local_screen.h"
 
 namespace brim::console {
 

@@ -1,4 +1,4 @@
-#include "platform/console_socket.h"
+#include "platform/console/console_socket.h"
 
 #include <signal.h>
 #include <sys/socket.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/console_place.h"
+#include "platform/console/console_place.h"
 #include "platform/diagnostics.h"
 
 namespace brim {

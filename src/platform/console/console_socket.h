@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/console_protocol.h"
-#include "platform/console_status.h"
-#include "platform/keys.h"
-#include "platform/local_screen.h"
+#include "platform/console/console_protocol.h"
+#include "platform/console/console_status.h"
+#include "platform/console/keys.h"
+#include "platform/console/local_screen.h"
 
 namespace brim {
 

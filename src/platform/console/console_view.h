@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/local_screen.h"
+#include "platform/console/local_screen.h"
 
 namespace brim {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 
 namespace brim {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The local keyboard, read without waiting.
 
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 
 namespace brim {
 

@@ -1,4 +1,4 @@
-#include "platform/local_screen.h"
+#include "platform/console/local_screen.h"
 
 #include <algorithm>
 

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <cwchar>
 
-#include "platform/console_colors.h"
-#include "platform/console_view.h"
+#include "platform/console/console_colors.h"
+#include "platform/console/console_view.h"
 #include "platform/cp437_glyphs.h"
 #include "platform/terminal_restore.h"
 

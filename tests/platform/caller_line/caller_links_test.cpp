@@ -15,10 +15,10 @@
 
 #include <thread>
 
-#include "platform/device_link.h"
-#include "platform/drop_file_link.h"
-#include "platform/socket_link.h"
-#include "platform/stream_link.h"
+#include "platform/caller_line/device_link.h"
+#include "platform/caller_line/drop_file_link.h"
+#include "platform/caller_line/socket_link.h"
+#include "platform/caller_line/stream_link.h"
 #include "platform/terminal_restore.h"
 
 namespace brim {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/line_protocol.h"
+#include "platform/caller_line/line_protocol.h"
 
 namespace brim {
 namespace {

@@ -1,10 +1,10 @@
 // The UTF-8 caller link: PC bytes out as characters, typed characters in as PC bytes.
 
-#include "platform/utf8_link.h"
+#include "platform/caller_line/utf8_link.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/learn_terminal.h"
+#include "platform/caller_line/learn_terminal.h"
 #include "support/fake_platform.h"
 
 namespace brim::test {

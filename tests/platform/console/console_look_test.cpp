@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "platform/console_colors.h"
+#include "platform/console/console_colors.h"
 #include "platform/cp437_glyphs.h"
 
 namespace brim {

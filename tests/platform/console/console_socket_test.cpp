@@ -1,6 +1,6 @@
 // The door's side of the console socket, on a real UNIX socket in a folder of the test's own.
 
-#include "platform/console_socket.h"
+#include "platform/console/console_socket.h"
 
 #include <poll.h>
 #include <sys/socket.h>
