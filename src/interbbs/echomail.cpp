@@ -104,8 +104,8 @@ std::string PackedDateTime(const CivilDate& date, int hour, int minute, int seco
 
 std::optional<Moment> ParsePackedDateTime(std::string_view text) {
   // "DD Mon YY  HH:MM:SS"; a day of one digit may stand with a blank before it.
-  std::string padded =
-      text.size() > 1 && text[1] == ' ' ? "0" + std::string(text) : std::string(text);
+  std::string padded(text);
+  if (!padded.empty() && padded[0] == ' ') padded[0] = '0';
   if (padded.size() < 19 || padded[2] != ' ' || padded[6] != ' ' || padded[13] != ':' ||
       padded[16] != ':') {
     return std::nullopt;
