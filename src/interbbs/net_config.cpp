@@ -87,7 +87,11 @@ const std::array<std::pair<const char*, Setter>, 8> kKeys = {{
                   int) { return SetText(c.origin, "origin", v, kOriginLimit, true); }},
 }};
 
-NetConfigError Problem(int line, const std::string& what) {
+// One line, whatever the file held: control characters are shown as "?".
+NetConfigError Problem(int line, std::string what) {
+  for (char& ch : what) {
+    if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = '?';
+  }
   std::string where = std::string(kNetConfigFileName);
   if (line > 0) where += " line " + std::to_string(line);
   return NetConfigError{where + ": " + what};
