@@ -20,12 +20,6 @@ namespace {
 
 constexpr size_t kLogPosterWidth = 24;
 
-std::string Hex(uint32_t value) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%08x", value);
-  return buffer;
-}
-
 // The first serial of a folder that has never scanned: the clock's seconds, as tossers
 // number their packets, so a board set up again does not repeat its old MSGIDs.
 uint32_t FirstSerial() {
@@ -79,7 +73,7 @@ Packet OnelinerPacket(const NetConfig& config, const std::vector<DoorPost>& post
     out.area = config.area;
     out.from = config.address;
     out.uplink = config.uplink;
-    out.msgId = AddressText(config.address) + " " + Hex(serial + static_cast<uint32_t>(i));
+    out.msgId = AddressText(config.address) + " " + SerialText(serial + static_cast<uint32_t>(i));
     out.lines = OnelinerLines(post.poster, config.bbs, post.text);
     out.tear = tear;
     out.origin = config.origin;
@@ -117,12 +111,12 @@ ScanReport Scan(const WorkDir& dir, const NetConfig& config, const Moment& now) 
   for (DoorPost& post : reading.posts) post.poster = FullPoster(post, storeLines);
   // A packet of that name that is not ours (a shared folder) is left alone.
   uint32_t serial = state.next;
-  for (int tries = 0; StatFile(config.outbound / (Hex(serial) + ".pkt")).exists; ++tries) {
+  for (int tries = 0; StatFile(config.outbound / (SerialText(serial) + ".pkt")).exists; ++tries) {
     if (tries == 1000) throw FileError("no free packet name in " + config.outbound.string());
     ++serial;
   }
-  const std::string name = Hex(serial) + ".pkt";
-  state.staged = (config.outbound / ("." + Hex(serial) + ".tmp")).string();
+  const std::string name = SerialText(serial) + ".pkt";
+  state.staged = (config.outbound / ("." + SerialText(serial) + ".tmp")).string();
   state.final = (config.outbound / name).string();
   RewriteFile(state.staged, WritePacket(OnelinerPacket(config, reading.posts, serial, now)));
   state.mark = reading.end;

@@ -15,18 +15,18 @@ std::optional<std::string> Value(const std::string& line, std::string_view key) 
   return line.substr(key.size() + 1);
 }
 
-std::string Hex(uint32_t value) {
+}  // namespace
+
+std::string SerialText(uint32_t serial) {
   char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "%08x", value);
+  std::snprintf(buffer, sizeof buffer, "%08x", serial);
   return buffer;
 }
-
-}  // namespace
 
 std::string ScanStateBytes(const ScanState& state) {
   std::vector<std::string> lines{"log " + state.mark.header,
                                  "line " + std::to_string(state.mark.lines),
-                                 "next " + Hex(state.next)};
+                                 "next " + SerialText(state.next)};
   if (!state.staged.empty()) {
     lines.push_back("send " + state.staged);
     lines.push_back("as " + state.final);

@@ -23,6 +23,9 @@ struct ScanState {
   bool operator==(const ScanState&) const = default;
 };
 
+// A serial number as packet names and MSGIDs write it: eight lower-case hex digits.
+std::string SerialText(uint32_t serial);
+
 std::string ScanStateBytes(const ScanState& state);
 // Nothing when the lines are not a state this program writes.
 std::optional<ScanState> ParseScanState(const std::vector<std::string>& lines);

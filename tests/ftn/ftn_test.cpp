@@ -62,15 +62,6 @@ std::string VisitBoard(const Systems& systems, const std::string& name, const st
   return visit.board;
 }
 
-size_t Count(const std::string& haystack, const std::string& needle) {
-  size_t count = 0;
-  for (size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 // A oneliner as another board's script writes it, with pipe codes, from a third system that
 // feeds system A.
 void ThirdBoardsOneliner(const Systems& systems) {
@@ -126,9 +117,9 @@ TEST(FtnSystems, PostsTravelBothWaysOnceAndNothingRepeats) {
       "Far Poster@Far Away BBS~01-05-" + std::to_string(ThisYear()) + "~Pipe codes are gone";
   for (const char* name : {"A", "B"}) {
     const std::string store = systems->Store(name);
-    EXPECT_EQ(Count(store, third), 1u) << name << ":\n" << store;
-    EXPECT_EQ(Count(store, "Hello from board A"), 1u) << name << ":\n" << store;
-    EXPECT_EQ(Count(store, "Hello from board B"), 1u) << name << ":\n" << store;
+    EXPECT_EQ(Occurrences(store, third), 1u) << name << ":\n" << store;
+    EXPECT_EQ(Occurrences(store, "Hello from board A"), 1u) << name << ":\n" << store;
+    EXPECT_EQ(Occurrences(store, "Hello from board B"), 1u) << name << ":\n" << store;
   }
   board = VisitBoard(*systems, "B", "");
   EXPECT_NE(board.find("Far Poster@Far Away BBS"), std::string::npos) << board;

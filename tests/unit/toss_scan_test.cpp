@@ -92,15 +92,6 @@ PackedMessage Oneliner(const std::string& msgId, std::vector<std::string> lines,
   return message;
 }
 
-size_t Count(const std::string& haystack, const std::string& needle) {
-  size_t count = 0;
-  for (size_t at = haystack.find(needle); at != std::string::npos;
-       at = haystack.find(needle, at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
 TEST(InterBbs, TheDoorsPostsGoOutOnceAndLandOnTheOtherBoardOnceAndNeverComeBack) {
   Board a(Address{21, 1, 100, 1}, "Board A"), b(Address{21, 1, 200, 1}, "Board B");
   EXPECT_TRUE(a.ScanNow().first);
@@ -146,7 +137,8 @@ TEST(InterBbs, TheDoorsPostsGoOutOnceAndLandOnTheOtherBoardOnceAndNeverComeBack)
   ASSERT_EQ(store.size(), 3u);
   EXPECT_EQ(store[1], "QUILL TESTER@Board A~12-24-2026~hello from A");
   EXPECT_EQ(store[2], longName + "@Board A~12-24-2026~a longer name");
-  EXPECT_EQ(Count(b.Log(), "BRIMQUILL NET  14:03:22  Dec.24.2O26  Posted By: QUILL TESTER@Board A"),
+  EXPECT_EQ(test::Occurrences(
+                b.Log(), "BRIMQUILL NET  14:03:22  Dec.24.2O26  Posted By: QUILL TESTER@Board A"),
             1u);
   // Imported posts never go out again; the same packet again adds nothing.
   EXPECT_EQ(b.ScanNow().oneliners, 0);
@@ -184,12 +176,12 @@ TEST(InterBbs, TheFilterTheDateAndTheLayoutDecideWhatComesIn) {
   const TurnedDownLine cussing{"Cussing", 0, "NET", "0"};
   const std::string hit =
       TurnedDownEntry(kNow, "Far@Far BBS", "you are stupid", cussing, EntryOrigin::kNetwork);
-  EXPECT_EQ(Count(log, hit), 1u);
-  EXPECT_EQ(Count(messages, hit), 1u);
+  EXPECT_EQ(test::Occurrences(log, hit), 1u);
+  EXPECT_EQ(test::Occurrences(messages, hit), 1u);
   EXPECT_NE(hit.find("CUSSING"), std::string::npos);
   EXPECT_NE(hit.find("    0 Bps    (NET)  Access Level: UNKNOWN "), std::string::npos) << hit;
-  EXPECT_EQ(Count(messages, "DATA WORD"), 1u);
-  EXPECT_EQ(Count(log, "BRIMQUILL NET"), 5u);
+  EXPECT_EQ(test::Occurrences(messages, "DATA WORD"), 1u);
+  EXPECT_EQ(test::Occurrences(log, "BRIMQUILL NET"), 5u);
 }
 
 TEST(InterBbs, APacketThatCannotBeTossedIsSetAsideWithItsReason) {
@@ -291,8 +283,8 @@ TEST(InterBbs, AScanKilledBeforeAnyFileOperationAndRunAgainSendsEachPostOnce) {
       for (const PackedMessage& m : ReadBack(file).messages) texts += m.body;
     }
     EXPECT_EQ(a.ScanNow().oneliners, 0) << "step " << step;
-    EXPECT_EQ(Count(texts, "Oneliner: first post"), 1u) << "step " << step;
-    EXPECT_EQ(Count(texts, "Oneliner: second post"), 1u) << "step " << step;
+    EXPECT_EQ(test::Occurrences(texts, "Oneliner: first post"), 1u) << "step " << step;
+    EXPECT_EQ(test::Occurrences(texts, "Oneliner: second post"), 1u) << "step " << step;
   }
 }
 
@@ -324,9 +316,9 @@ TEST(InterBbs, ATossKilledBeforeAnyFileOperationAndRunAgainAddsAndLogsEachOnce) 
                                                    "Far@F~12-24-2026~one", "Far@F~12-24-2026~two"}))
         << "step " << step;
     const std::string log = b.Log();
-    EXPECT_EQ(Count(log, "NET  14:03:22"), 3u) << "step " << step;
-    EXPECT_EQ(Count(log, "\xBA stupid three"), 1u) << "step " << step;
-    EXPECT_EQ(Count(ReadBytes(b.Folder() / kMessageFileName), "\xBA stupid three"), 1u)
+    EXPECT_EQ(test::Occurrences(log, "NET  14:03:22"), 3u) << "step " << step;
+    EXPECT_EQ(test::Occurrences(log, "\xBA stupid three"), 1u) << "step " << step;
+    EXPECT_EQ(test::Occurrences(ReadBytes(b.Folder() / kMessageFileName), "\xBA stupid three"), 1u)
         << "step " << step;
     EXPECT_FALSE(fs::exists(b.Folder() / kStagedStoreName)) << "step " << step;
     EXPECT_EQ(fs::directory_iterator(b.config.inbound), fs::directory_iterator());
