@@ -66,6 +66,18 @@ std::optional<DoorPost> ReadDoorPost(std::string_view top, std::string_view text
   return post;
 }
 
+LogMark LogEnd(const std::filesystem::path& log) {
+  LogMark end;
+  RedoWhenStale([&] {
+    end = LogMark{};
+    ForEachLine(log, kMaxLineBytes, [&](std::string& line) {
+      if (end.lines++ == 0) end.header = line;
+      return true;
+    });
+  });
+  return end;
+}
+
 LogReading ReadDoorPosts(const std::filesystem::path& log, const LogMark& from, size_t limit) {
   LogReading reading;
   // Posts whose box starts at line `first` or later (line 0 is the header).

@@ -36,6 +36,8 @@ struct LogReading {
   LogMark end;  // the mark after the last line read
 };
 
+// The mark at the log's end, as it stands now.
+LogMark LogEnd(const std::filesystem::path& log);
 // The door's posts after the mark, at most limit; a log with another header, or shorter than
 // the mark, is read from its start.
 LogReading ReadDoorPosts(const std::filesystem::path& log, const LogMark& from, size_t limit);

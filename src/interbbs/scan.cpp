@@ -91,7 +91,7 @@ ScanReport Scan(const WorkDir& dir, const NetConfig& config, const Moment& now) 
   if (!read) {
     report.first = true;
     ScanState state;
-    state.mark = ReadDoorPosts(log, LogMark{}, SIZE_MAX).end;
+    state.mark = LogEnd(log);
     state.next = FirstSerial();
     WriteScanState(dir, state);
     return report;
