@@ -116,6 +116,29 @@ TEST(CallerOverTelnet, SeesTheTitleAndTheBoardAndIsAbortedOnN) {
   EXPECT_EQ(visit.door.Read("DORINFO1.OLD"), RemoteDropFile());
 }
 
+// What /proc says of a process: the value of one line of its status ("" when missing).
+std::string StatusField(pid_t pid, const std::string& field) {
+  const std::string status = ReadBytes("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("\n" + field + ":");
+  if (at == std::string::npos) return "";
+  const size_t from = status.find_first_not_of(" \t", at + field.size() + 2);
+  return status.substr(from, status.find('\n', from) - from);
+}
+
+// Once start-up is through the door has given up new privileges and runs under its system call
+// filter (the sandbox's own tests show what each layer refuses).
+TEST(CallerOverTelnet, TheDoorServingACallerIsConfined) {
+  TelnetVisit visit;
+  ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
+  const pid_t pid = visit.door.process->Pid();
+  EXPECT_EQ(StatusField(pid, "NoNewPrivs"), "1");
+  if (StatusField(getpid(), "Seccomp").empty()) GTEST_SKIP() << "this kernel has no seccomp";
+  EXPECT_EQ(StatusField(pid, "Seccomp"), "2");  // a filter
+  visit.client.Send("N");
+  EXPECT_TRUE(visit.Until([&] { return visit.client.ServerClosed(); }));
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
+}
+
 // A caller whose terminal speaks UTF-8 sees the PC's drawing characters as such, and no PC byte
 // above 127 reaches them; typing and saving work as for any caller, accents and all.
 TEST(CallerOverTelnet, AUtf8CallerSeesTheDrawingCharactersAsUnicode) {
