@@ -4,7 +4,10 @@
 #include "platform/sandbox.h"
 
 #include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -16,6 +19,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -43,12 +47,18 @@ struct ChildEnd {
 
 // Forks; the child confines itself by plan, runs body and writes what it returns to the parent.
 // Its first line is "confined", or what the confinement lacks.
-ChildEnd RunConfined(const SandboxPlan& plan, const std::function<std::string()>& body) {
+// The child's exit code when before could not make it the machine the test needs.
+constexpr int kCannotPretend = 77;
+
+// before runs first, in the child, to make it a machine of another kind.
+ChildEnd RunConfined(const SandboxPlan& plan, const std::function<std::string()>& body,
+                     const std::function<bool()>& before = {}) {
   int report[2];
   if (pipe(report) != 0) return {"no pipe", 0};
   const pid_t pid = fork();
   if (pid == 0) {
     close(report[0]);
+    if (before && !before()) _exit(kCannotPretend);
     const Confinement done = ConfineProcess(plan);
     std::string text = done.missing.empty() ? "confined" : "";
     for (const std::string& line : done.missing) text += line + "; ";
@@ -65,6 +75,19 @@ ChildEnd RunConfined(const SandboxPlan& plan, const std::function<std::string()>
   close(report[0]);
   waitpid(pid, &end.status, 0);
   return end;
+}
+
+// In the child: every Landlock call fails with error, as on a kernel without it.
+bool AnswerLandlockWith(int error) {
+  sock_filter program[] = {
+      {BPF_LD | BPF_W | BPF_ABS, 0, 0, offsetof(seccomp_data, nr)},
+      {BPF_JMP | BPF_JEQ | BPF_K, 0, 1, SYS_landlock_create_ruleset},
+      {BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ERRNO | static_cast<uint32_t>(error)},
+      {BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ALLOW},
+  };
+  sock_fprog fprog{sizeof program / sizeof program[0], program};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &fprog) == 0;
 }
 
 std::string FirstLine(const std::string& text) {
@@ -252,6 +275,33 @@ TEST(Sandbox, AFolderThatCannotBeGrantedLeavesTheFileSystemOpenAndSaysWhy) {
             std::string::npos)
       << how;
   EXPECT_EQ(end.report.substr(end.report.find('\n')), "\nok");
+}
+
+// A kernel without Landlock, or with Landlock off at boot, as the door meets it: the Landlock
+// calls fail as they would there (a filter of the test's own answers them), and the door runs
+// on with its file system as it was, the other layers on, and a line that says why.
+TEST(Sandbox, WithoutLandlockTheDoorRunsOnAndSaysWhy) {
+  const struct {
+    int error;
+    const char* why;
+  } cases[] = {
+      {ENOSYS, "this kernel has no Landlock (Linux 5.13 or later has it)"},
+      {EOPNOTSUPP, "Landlock is not enabled at boot (lsm= in the kernel's command line)"},
+  };
+  TempDir folder, outside;
+  WriteBytes(outside.Path() / "readable.txt", "x\r\n");
+  for (const auto& kernel : cases) {
+    SCOPED_TRACE(kernel.why);
+    const ChildEnd end = RunConfined(
+        {folder.Path(), ""}, [&] { return OpenOutcome(outside.Path() / "readable.txt", O_RDONLY); },
+        [&] { return AnswerLandlockWith(kernel.error); });
+    if (WIFEXITED(end.status) && WEXITSTATUS(end.status) == kCannotPretend) {
+      GTEST_SKIP() << "no seccomp here to stand in for the kernel";
+    }
+    const std::string how = FirstLine(end.report);
+    EXPECT_EQ(how, std::string("the door's file system is not confined: ") + kernel.why + "; ");
+    EXPECT_EQ(end.report.substr(how.size()), "\nok");
+  }
 }
 
 }  // namespace
