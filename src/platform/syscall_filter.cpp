@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstddef>
@@ -77,6 +78,32 @@ sock_filter JumpIfEqual(uint32_t k, uint8_t ifTrue, uint8_t ifFalse) {
   return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, ifTrue, ifFalse, k};
 }
 
+// A run of at most this many numbers is checked one by one; a longer one is split in two.
+constexpr size_t kLeafRun = 4;
+
+// The checks for the sorted numbers [from, to): a search tree of comparisons, so a call that is
+// allowed passes a handful of them rather than the whole list (the kernel also runs the filter
+// for every number once when it is installed, to learn which calls it always allows). Jumps to
+// the kill at the end are listed in toKill, to be filled in once its place is known.
+void EmitChecks(const std::vector<uint32_t>& calls, size_t from, size_t to,
+                std::vector<sock_filter>& program, std::vector<size_t>& toKill) {
+  if (to - from <= kLeafRun) {
+    for (size_t i = from; i < to; ++i) {
+      toKill.push_back(program.size());
+      program.push_back(JumpIfEqual(calls[i], 0, 0));
+    }
+    program.push_back(Statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    return;
+  }
+  const size_t middle = from + (to - from) / 2;
+  const size_t split = program.size();
+  program.push_back(sock_filter{BPF_JMP | BPF_JGE | BPF_K, 0, 0, calls[middle]});
+  EmitChecks(calls, from, middle, program, toKill);
+  assert(program.size() - split - 1 <= 255);  // a jump's reach
+  program[split].jt = static_cast<uint8_t>(program.size() - split - 1);
+  EmitChecks(calls, middle, to, program, toKill);
+}
+
 std::vector<sock_filter> Program() {
   std::vector<sock_filter> program;
   const auto kill = Statement(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS);
@@ -84,20 +111,18 @@ std::vector<sock_filter> Program() {
   program.push_back(JumpIfEqual(kArch, 1, 0));
   program.push_back(kill);
   program.push_back(Statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-  // The jumps to the kill at the end are filled in once its place is known.
   std::vector<size_t> toKill;
 #ifdef __x86_64__
   toKill.push_back(program.size());
   program.push_back(sock_filter{BPF_JMP | BPF_JGE | BPF_K, 0, 0, __X32_SYSCALL_BIT});  // x32
 #endif
-  for (long call : DeniedCalls()) {
-    toKill.push_back(program.size());
-    program.push_back(JumpIfEqual(static_cast<uint32_t>(call), 0, 0));
-  }
-  program.push_back(Statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+  std::vector<uint32_t> calls(DeniedCalls().begin(), DeniedCalls().end());
+  std::sort(calls.begin(), calls.end());
+  calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
+  EmitChecks(calls, 0, calls.size(), program, toKill);
   const size_t killAt = program.size();
-  assert(killAt - toKill.front() <= 255);  // a jump's reach
   program.push_back(kill);
+  assert(killAt - toKill.front() <= 255);  // a jump's reach
   for (size_t at : toKill) program[at].jt = static_cast<uint8_t>(killAt - at - 1);
   return program;
 }
