@@ -45,12 +45,12 @@ struct ChildEnd {
   int status = 0;      // as waitpid gives it
 };
 
-// Forks; the child confines itself by plan, runs body and writes what it returns to the parent.
-// Its first line is "confined", or what the confinement lacks.
 // The child's exit code when before could not make it the machine the test needs.
 constexpr int kCannotPretend = 77;
 
-// before runs first, in the child, to make it a machine of another kind.
+// Forks; the child confines itself by plan, runs body and writes what it returns to the parent,
+// after a first line of "confined" or what the confinement lacks. before runs first, in the
+// child, to make it a machine of another kind.
 ChildEnd RunConfined(const SandboxPlan& plan, const std::function<std::string()>& body,
                      const std::function<bool()>& before = {}) {
   int report[2];
@@ -105,22 +105,25 @@ std::string OpenOutcome(const fs::path& file, int flags) {
   return Outcome(fd >= 0);
 }
 
-// A datagram socket bound at path, as syslog's /dev/log is.
-int BindDatagram(const fs::path& path) {
+sockaddr_un UnixAddress(const fs::path& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  return address;
+}
+
+// A datagram socket bound at path, as syslog's /dev/log is.
+int BindDatagram(const fs::path& path) {
+  const sockaddr_un address = UnixAddress(path);
   const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   return fd;
 }
 
 std::string SendDatagram(const fs::path& path) {
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  const sockaddr_un address = UnixAddress(path);
   const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  const bool sent = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+  const bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
                     send(fd, "<14>hello", 9, 0) == 9;
   const std::string outcome = Outcome(sent);
   close(fd);
@@ -168,6 +171,7 @@ std::map<std::string, std::string> TryEverything(const fs::path& folder, const f
   seen["the console socket removed"] = Outcome(unlink((sockets / "node1.sock").c_str()) == 0);
   seen["a file made in the socket folder"] = OpenOutcome(sockets / "x", O_WRONLY | O_CREAT);
   seen["the memory figure"] = AvailableMemory() > 0 ? "ok" : "none";
+  seen["the time zone"] = OpenOutcome("/etc/localtime", O_RDONLY);
   seen["a line to a named socket outside"] = SendDatagram(outside / "log.sock");
   seen["a TCP connection"] = ConnectTcp(tcpPort);
   return seen;
@@ -205,6 +209,7 @@ TEST(Sandbox, TheDoorKeepsItsFolderAndWhatTheVisitNeedsAndLosesTheRest) {
       {"the console socket removed", "ok"},
       {"a file made in the socket folder", "EACCES"},
       {"the memory figure", "ok"},
+      {"the time zone", fs::exists("/etc/localtime") ? "ok" : "ENOENT"},
       {"a line to a named socket outside", "ok"},  // syslog's /dev/log
       {"a TCP connection", expectedTcp},
   };
