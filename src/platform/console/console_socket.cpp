@@ -141,7 +141,7 @@ ConsoleSocket::ConsoleSocket(int fd, std::string path, int node)
 }
 
 ConsoleSocket::~ConsoleSocket() {
-  // The last frame goes to whoever takes it at once; nobody is waited for.
+  // The last screen goes to whoever takes it at once; nobody is waited for.
   for (auto& peer : peers_) {
     if (!peer->dead) Write(*peer);
     close(peer->fd);
@@ -162,8 +162,7 @@ void ConsoleSocket::AddPollFds(std::vector<pollfd>& fds) const {
   // again: it sits out until the screen next changes.
   fds.push_back({acceptPaused_ ? -1 : fd_, POLLIN, 0});
   for (const auto& peer : peers_) {
-    const bool sending = !peer->out.empty() || !peer->frame.empty();
-    fds.push_back({peer->fd, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0});
+    fds.push_back({peer->fd, static_cast<short>(POLLIN | (peer->out.empty() ? 0 : POLLOUT)), 0});
   }
 }
 
@@ -257,9 +256,8 @@ void ConsoleSocket::Take(Peer& peer, const console::Message& message, const Loca
       peer.closeWhenSent = true;
     } else if (hello->value == console::kAttach) {
       peer.watching = true;
-      std::string frame;
-      console::Append(frame, console::kFrame, console::EncodeFrame(screen));
-      peer.frame = std::move(frame);
+      if (!current_) current_ = std::make_unique<console::Picture>();
+      *current_ = console::Snapshot(screen);
     } else {
       Queue(peer, console::kStatus, console::EncodeStatus(status_));
       peer.closeWhenSent = true;
@@ -276,13 +274,28 @@ void ConsoleSocket::Queue(Peer& peer, uint8_t type, std::string_view payload) {
   console::Append(peer.out, type, payload);
 }
 
+bool ConsoleSocket::QueueScreen(Peer& peer) {
+  if (!peer.watching || !current_ || (peer.shown && *peer.shown == *current_)) return false;
+  std::string whole = console::EncodeFrame(*current_);
+  if (!peer.shown) {
+    Queue(peer, console::kFrame, whole);
+    peer.shown = std::make_unique<console::Picture>(*current_);
+    return true;
+  }
+  // Changes to most of the screen can take more room than the screen itself.
+  std::string changes = console::EncodeChanges(*peer.shown, *current_);
+  if (changes.size() < whole.size()) {
+    Queue(peer, console::kChanges, changes);
+  } else {
+    Queue(peer, console::kFrame, whole);
+  }
+  *peer.shown = *current_;
+  return true;
+}
+
 void ConsoleSocket::Write(Peer& peer) {
   while (!peer.dead) {
-    if (peer.out.empty()) {
-      if (peer.frame.empty()) break;
-      peer.out.swap(peer.frame);
-      peer.frame.clear();
-    }
+    if (peer.out.empty() && !QueueScreen(peer)) break;
     ssize_t wrote = send(peer.fd, peer.out.data(), peer.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -292,21 +305,19 @@ void ConsoleSocket::Write(Peer& peer) {
     }
     peer.out.erase(0, static_cast<size_t>(wrote));
   }
-  if (peer.closeWhenSent && peer.out.empty() && peer.frame.empty()) peer.dead = true;
+  if (peer.closeWhenSent && peer.out.empty()) peer.dead = true;
 }
 
 void ConsoleSocket::Publish(const LocalScreen& screen) {
   acceptPaused_ = false;
-  if (!Watched()) return;
-  std::string frame = console::EncodeFrame(screen);
-  if (frame == lastFrame_) return;
-  lastFrame_ = frame;
-  std::string message;
-  console::Append(message, console::kFrame, frame);
+  if (!Watched()) {
+    current_.reset();
+    return;
+  }
+  if (!current_) current_ = std::make_unique<console::Picture>();
+  *current_ = console::Snapshot(screen);
   for (auto& peer : peers_) {
-    if (!peer->watching || peer->dead) continue;
-    peer->frame = message;  // a frame still queued is replaced by the newest
-    Write(*peer);
+    if (peer->watching && !peer->dead && peer->out.empty()) Write(*peer);
   }
   Drop();
 }

@@ -2,9 +2,10 @@
 // The door's console socket: a UNIX stream socket on which watchers (brimwatch) attach to the
 // sysop's console. It sends them the local screen as frames and takes their keys as local
 // keys; a listing peer gets the door's status record and is closed. Only the door's own user
-// or root may connect (SO_PEERCRED); anyone else is closed at once. A watcher that stops
-// reading never holds the door up: it has at most one frame queued behind the message being
-// written, and a newer frame replaces a queued one.
+// or root may connect (SO_PEERCRED); anyone else is closed at once. A watcher gets the whole
+// screen as it attaches, then only what changed. One that stops reading never holds the door
+// up: it has at most the message being written, and once that is gone it is sent what changed
+// since, so it catches up with a true screen.
 
 #include <poll.h>
 #include <sys/types.h>
@@ -48,7 +49,8 @@ class ConsoleSocket {
   // After the wait, at now: fds as AddPollFds left them, from first on. The screen goes to a
   // watcher that has just attached.
   void Service(const pollfd* fds, size_t count, const LocalScreen& screen, MonoMs now);
-  // The screen changed: a frame for every attached watcher, when it differs from the last.
+  // The screen changed: what changed goes to every attached watcher that has written out
+  // what it was sent before.
   void Publish(const LocalScreen& screen);
   void SetStatus(const ConsoleStatus& status) { status_ = status; }
   // Keys from watchers, oldest first.
@@ -59,8 +61,10 @@ class ConsoleSocket {
     int fd = -1;
     MonoMs acceptedAt = 0;
     console::Reader reader;
-    std::string out;    // messages being written
-    std::string frame;  // the newest frame, queued behind out
+    std::string out;  // messages being written
+    // For a watcher: what it shows once out is written. A screen that differs from it is sent
+    // as soon as out is empty.
+    std::unique_ptr<console::Picture> shown;
     bool greeted = false, watching = false, closeWhenSent = false, dead = false;
   };
 
@@ -69,6 +73,8 @@ class ConsoleSocket {
   void Read(Peer& peer, const LocalScreen& screen);
   void Take(Peer& peer, const console::Message& message, const LocalScreen& screen);
   void Write(Peer& peer);
+  // Queues what the watcher's screen lacks of the current one; false when it lacks nothing.
+  bool QueueScreen(Peer& peer);
   void Queue(Peer& peer, uint8_t type, std::string_view payload);
   void Drop();
 
@@ -78,7 +84,8 @@ class ConsoleSocket {
   ConsoleStatus status_;
   std::vector<std::unique_ptr<Peer>> peers_;
   std::deque<Key> keys_;
-  std::string lastFrame_;
+  // The screen as last shown, while a watcher is attached.
+  std::unique_ptr<console::Picture> current_;
   std::string hello_;
   ino_t inode_ = 0;  // the socket file bound, removed at the end only if it is still there
   bool acceptFailed_ = false, refusalTold_ = false;

@@ -40,7 +40,8 @@ struct Bench {
     send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     Service();
   }
-  // Everything the door has sent, read until it stops for a moment or closes.
+  // Everything the door has sent, read until it stops for a moment or closes; frames and
+  // changes are put on shown, as a watcher does.
   std::vector<Message> Heard(bool* closed = nullptr) {
     std::vector<Message> messages;
     for (;;) {
@@ -53,20 +54,59 @@ struct Bench {
         break;
       }
       reader.Feed(std::string_view(bytes, static_cast<size_t>(got)));
-      while (auto message = reader.Next()) messages.push_back(*message);
+      while (auto message = reader.Next()) {
+        if (message->type == kFrame) {
+          EXPECT_TRUE(DecodeFrame(message->payload, shown));
+        } else if (message->type == kChanges) {
+          EXPECT_TRUE(DecodeChanges(message->payload, shown));
+        }
+        messages.push_back(*message);
+      }
     }
     return messages;
   }
+  bool ShowsTheScreen() const { return Snapshot(shown) == Snapshot(screen); }
 
   TempDir dir;
   LocalScreen screen;
-  MonoMs now = 0;  // the door's clock, moved by hand
+  LocalScreen shown;  // the watcher's screen
+  MonoMs now = 0;     // the door's clock, moved by hand
   std::unique_ptr<ConsoleSocket> socket;
   int peer = -1;
   Reader reader;
 };
 
-TEST(ConsoleSocket, AWatcherThatStopsReadingGetsOnlyTheNewestFrameWhenItReadsAgain) {
+TEST(ConsoleSocket, AWatcherGetsTheWholeScreenOnceThenOnlyWhatChanged) {
+  Bench b;
+  ASSERT_TRUE(b.socket);
+  b.screen.Write("Post a AutoMessage");
+  b.Say(kHello, EncodeHello({kVersion, kAttach}));
+  auto heard = b.Heard();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1].type, kFrame);
+  EXPECT_TRUE(b.ShowsTheScreen());
+  b.screen.MoveTo(24, 80);
+  b.screen.Write("7");
+  b.socket->Publish(b.screen);
+  b.socket->Publish(b.screen);  // nothing new: nothing sent
+  heard = b.Heard();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].type, kChanges);
+  EXPECT_LT(heard[0].payload.size(), 12u);
+  EXPECT_TRUE(b.ShowsTheScreen());
+  // When nearly everything changed, the whole screen is the smaller message.
+  for (int row = 1; row <= LocalScreen::kRows; ++row) {
+    b.screen.MoveTo(row, 1);
+    b.screen.Write(std::string(80, static_cast<char>('a' + row)));
+  }
+  b.socket->Publish(b.screen);
+  heard = b.Heard();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].type, kFrame);
+  EXPECT_TRUE(b.ShowsTheScreen());
+}
+
+TEST(ConsoleSocket, AWatcherThatStopsReadingCatchesUpWithATrueScreen) {
   Bench b;
   ASSERT_TRUE(b.socket);
   b.Say(kHello, EncodeHello({kVersion, kAttach}));
@@ -88,9 +128,8 @@ TEST(ConsoleSocket, AWatcherThatStopsReadingGetsOnlyTheNewestFrameWhenItReadsAga
   }
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.front().type, kHello);
-  EXPECT_LT(heard.size(), 3000u);  // frames that were queued behind were replaced
-  ASSERT_EQ(heard.back().type, kFrame);
-  EXPECT_EQ(heard.back().payload, EncodeFrame(b.screen));
+  EXPECT_LT(heard.size(), 3000u);  // screens it had no room for were never queued
+  EXPECT_TRUE(b.ShowsTheScreen());
 }
 
 TEST(ConsoleSocket, TwoWatchersSeeTheSameFramesAndEitherMayType) {
@@ -105,15 +144,14 @@ TEST(ConsoleSocket, TwoWatchersSeeTheSameFramesAndEitherMayType) {
   door.Say(kHello, EncodeHello({kVersion, kAttach}));
   door.screen.Write("seen by both");
   door.socket->Publish(door.screen);
-  const std::vector<Message> first = door.Heard();
+  EXPECT_FALSE(door.Heard().empty());
+  EXPECT_TRUE(door.ShowsTheScreen());
   std::swap(door.peer, second);
   Reader fresh;
   std::swap(door.reader, fresh);
-  const std::vector<Message> other = door.Heard();
-  ASSERT_FALSE(first.empty());
-  ASSERT_FALSE(other.empty());
-  EXPECT_EQ(first.back().payload, EncodeFrame(door.screen));
-  EXPECT_EQ(other.back().payload, EncodeFrame(door.screen));
+  door.shown = LocalScreen();
+  EXPECT_FALSE(door.Heard().empty());
+  EXPECT_TRUE(door.ShowsTheScreen());
   door.Say(kKey, "2");  // from the second watcher, whose connection is door.peer now
   std::swap(door.peer, second);
   door.Say(kKey, "1");
@@ -132,7 +170,9 @@ TEST(ConsoleSocket, AWatcherOfAnotherVersionIsToldSoAndClosed) {
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_EQ(DecodeHello(heard[0].payload)->version, kVersion);
   EXPECT_EQ(heard[1].type, kRefused);
-  EXPECT_NE(heard[1].payload.find("console protocol 1"), std::string::npos) << heard[1].payload;
+  EXPECT_NE(heard[1].payload.find("console protocol " + std::to_string(kVersion)),
+            std::string::npos)
+      << heard[1].payload;
   EXPECT_TRUE(closed || b.Heard(&closed).empty());
   EXPECT_FALSE(b.socket->Watched());
 }
@@ -174,12 +214,13 @@ TEST(ConsoleSocket, APeerThatNeverSaysHelloIsClosedAfterItsTime) {
 TEST(ConsoleSocket, AListingPeerGetsTheStatusAndIsClosed) {
   Bench b;
   ASSERT_TRUE(b.socket);
-  b.socket->SetStatus({1, "JOHN SMITH", "stdio", "chat", 42});
+  b.socket->SetStatus({1, "JOHN SMITH", "stdio", "chat", 42, 4711, "192.0.2.9"});
   b.Say(kHello, EncodeHello({kVersion, kList}));
   bool closed = false;
   auto heard = b.Heard(&closed);
   ASSERT_EQ(heard.size(), 2u);
-  EXPECT_EQ(DecodeStatus(heard[1].payload), (ConsoleStatus{1, "JOHN SMITH", "stdio", "chat", 42}));
+  EXPECT_EQ(DecodeStatus(heard[1].payload),
+            (ConsoleStatus{1, "JOHN SMITH", "stdio", "chat", 42, 4711, "192.0.2.9"}));
   EXPECT_TRUE(closed);
   EXPECT_FALSE(b.socket->Watched());
 }
