@@ -15,21 +15,6 @@
 
 namespace brim {
 
-namespace {
-
-// The node in a socket name such as node12.sock or node12-4711.sock; 0 for another name.
-int NodeOfName(const std::string& name) {
-  if (!name.starts_with("node") || !name.ends_with(".sock")) return 0;
-  int node = 0;
-  size_t at = 4;
-  for (; at < name.size() && at < 9 && std::isdigit(static_cast<unsigned char>(name[at])); ++at) {
-    node = node * 10 + (name[at] - '0');
-  }
-  return at > 4 ? node : 0;
-}
-
-}  // namespace
-
 std::optional<std::string> FindNodeSocket(int node) {
   for (const std::string& folder : RuntimeFoldersToSearch()) {
     const std::string path = folder + "/" + NodeSocketName(node);
@@ -47,7 +32,7 @@ std::vector<std::string> ConsoleSockets() {
     std::vector<std::pair<int, std::string>> found;
     while (dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
-      if (int node = NodeOfName(name)) found.emplace_back(node, name);
+      if (auto parsed = ParseSocketName(name)) found.emplace_back(parsed->node, name);
     }
     closedir(dir);
     std::sort(found.begin(), found.end());

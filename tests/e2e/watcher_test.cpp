@@ -269,7 +269,7 @@ TEST(Watcher, TheSocketGoesWhenTheErrorTrapEndsTheDoor) {
   EXPECT_TRUE(fs::is_empty(runtime.dir.Path()));
 }
 
-TEST(Watcher, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
+TEST(Watcher, SocketsOfKilledDoorsAreClearedAndALiveOneIsLeftAlone) {
   Runtime runtime;
   HeadlessDoor killed(runtime, {"--node=5", "/L"});
   runtime.WaitFor("node5.sock");
@@ -278,7 +278,7 @@ TEST(Watcher, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
   ASSERT_TRUE(runtime.Has("node5.sock"));
   EXPECT_FALSE(AskStatus(runtime.Socket("node5.sock").string()));
   {
-    Watcher late(runtime, "5");
+    Watcher late(runtime, runtime.Socket("node5.sock").string());
     EXPECT_EQ(late.process.WaitExit(late.screen), 2);
     EXPECT_TRUE(late.screen.Shows("node5.sock: the door is gone")) << late.screen.ScreenText();
   }
@@ -286,13 +286,23 @@ TEST(Watcher, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
   HeadlessDoor next(runtime, {"--node=5", "/L"});
   ASSERT_TRUE(Until([&] { return AskStatus(runtime.Socket("node5.sock").string()).has_value(); },
                     [] { usleep(20000); }));
-  HeadlessDoor second(runtime, {"--node=5", "/L"});
-  const std::string beside = "node5-" + std::to_string(second.process->Pid()) + ".sock";
+  // A second door on the node goes beside the live one; that is normal, a notice in syslog.
+  std::optional<HeadlessDoor> second(std::in_place, runtime,
+                                     std::vector<std::string>{"--node=5", "/L"});
+  const std::string beside = "node5-" + std::to_string(second->process->Pid()) + ".sock";
   runtime.WaitFor(beside);
   EXPECT_TRUE(AskStatus(runtime.Socket(beside).string()).has_value());
-  EXPECT_NE(second.Errors().find("belongs to a door that is still running"), std::string::npos)
-      << second.Errors();
+  EXPECT_EQ(second->Errors(), "");
   EXPECT_TRUE(AskStatus(runtime.Socket("node5.sock").string()).has_value());
+
+  // Killed too, it leaves its socket beside; the next door on the node clears it.
+  kill(second->process->Pid(), SIGKILL);
+  second->process->WaitExit();
+  ASSERT_TRUE(runtime.Has(beside));
+  HeadlessDoor third(runtime, {"--node=5", "/L"});
+  runtime.WaitFor("node5-" + std::to_string(third.process->Pid()) + ".sock");
+  EXPECT_FALSE(runtime.Has(beside));
+  EXPECT_TRUE(runtime.Has("node5.sock"));
 }
 
 // The socket's mode is opened up, as a careless sysop might: the door still checks who the

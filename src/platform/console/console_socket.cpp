@@ -42,22 +42,6 @@ bool Address(const std::string& path, sockaddr_un& address) {
   return true;
 }
 
-// True when path is a socket nobody listens on any more: its door died.
-bool Stale(const std::string& path) {
-  struct stat info {};
-  sockaddr_un address;
-  if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || !Address(path, address)) {
-    return false;
-  }
-  // Not blocking: a live door whose queue of connections is full must not hold this one up.
-  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (probe < 0) return false;
-  bool refused = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
-                 errno == ECONNREFUSED;
-  close(probe);
-  return refused;
-}
-
 enum class Bound { kOk, kTaken, kFailed };
 
 // Binds and listens at path, replacing a stale socket; fd is the listener when kOk.
@@ -93,7 +77,7 @@ Bound BindAt(const std::string& path, int& fd, ino_t& inode, std::string& why) {
       why = "cannot make " + path + ": " + std::strerror(error);
       break;
     }
-    if (attempt == 1 || !Stale(path)) {
+    if (attempt == 1 || !StaleSocket(path)) {
       close(fd);
       fd = -1;
       return Bound::kTaken;
@@ -108,21 +92,29 @@ Bound BindAt(const std::string& path, int& fd, ino_t& inode, std::string& why) {
 }  // namespace
 
 std::unique_ptr<ConsoleSocket> ConsoleSocket::Open(const std::string& path, int node) {
+  const PlacementHold hold(FolderOf(path));
+  ClearStaleSockets(FolderOf(path), node);
   int fd = -1;
   ino_t inode = 0;
   std::string why;
   std::string place = path;
   Bound bound = BindAt(place, fd, inode, why);
   if (bound == Bound::kTaken) {
+    const std::string there = WhatIsAt(path);
     place = SocketNameBeside(path, static_cast<int>(getpid()));
     bound = BindAt(place, fd, inode, why);
-    if (bound == Bound::kOk) {
-      Diagnose(Severity::kWarning, "console socket " + path +
-                                       " belongs to a door that is still running; this door's "
-                                       "console socket is " +
+    if (bound == Bound::kOk && there == "a socket") {
+      // Doors that share a node number (systemd's, inetd's) do this every time.
+      Diagnose(Severity::kNotice, "console socket " + path + " is in use by another door on node " +
+                                      std::to_string(node) + "; this door's console socket is " +
+                                      place);
+    } else if (bound == Bound::kOk) {
+      Diagnose(Severity::kWarning, "console socket " + path + " is " + there +
+                                       ", not a console socket; this door's console socket is " +
                                        place);
     } else if (bound == Bound::kTaken) {
-      why = "console sockets " + path + " and " + place + " are both in use";
+      why = "console sockets " + path + " (" + there + ") and " + place + " (" + WhatIsAt(place) +
+            ") are both taken";
     }
   }
   if (bound != Bound::kOk) {

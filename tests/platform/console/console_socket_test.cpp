@@ -4,12 +4,16 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "platform/console/console_place.h"
+#include "support/diagnostic_capture.h"
 #include "support/scenario.h"
 #include "watch/console_connect.h"
 
@@ -223,6 +227,78 @@ TEST(ConsoleSocket, AListingPeerGetsTheStatusAndIsClosed) {
             (ConsoleStatus{1, "JOHN SMITH", "stdio", "chat", 42, 4711, "192.0.2.9"}));
   EXPECT_TRUE(closed);
   EXPECT_FALSE(b.socket->Watched());
+}
+
+// A socket file whose door is gone, as SIGKILL leaves it: bound once, never removed.
+void LeaveStaleSocket(const std::filesystem::path& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+TEST(ConsoleSocket, PlacingClearsTheSocketsOfGoneDoorsOnItsNode) {
+  TempDir dir;
+  const auto at = [&](const char* name) { return dir.Path() / name; };
+  for (const char* name : {"node3.sock", "node3-999.sock", "node3-4242.sock", "node30.sock"}) {
+    LeaveStaleSocket(at(name));
+  }
+  WriteBytes(at("node3-77.sock"), "");  // not a socket: not ours to remove
+  auto live = ConsoleSocket::Open(at("node3-1000.sock").string(), 3);
+  ASSERT_TRUE(live);
+  auto socket = ConsoleSocket::Open(at("node3.sock").string(), 3);
+  ASSERT_TRUE(socket);
+  EXPECT_EQ(socket->Path(), at("node3.sock").string());
+  auto there = [&](const char* name) { return std::filesystem::exists(symlink_status(at(name))); };
+  EXPECT_FALSE(there("node3-999.sock"));
+  EXPECT_FALSE(there("node3-4242.sock"));
+  EXPECT_TRUE(there("node3-1000.sock"));  // its door is alive
+  EXPECT_TRUE(there("node30.sock"));      // another node's
+  EXPECT_TRUE(there("node3-77.sock"));
+}
+
+// A door that shares its node number with another (systemd's, inetd's) goes beside it, which
+// is normal and only noted; anything else at the socket's path is named for what it is.
+TEST(ConsoleSocket, WhatIsAtTheSocketsPathIsSaid) {
+  TempDir dir;
+  const auto path = [&](const char* name) { return (dir.Path() / name).string(); };
+  auto first = ConsoleSocket::Open(path("node1.sock"), 1);
+  WriteBytes(dir.Path() / "node2.sock", "planted");
+  std::filesystem::create_symlink("/etc/passwd", dir.Path() / "node3.sock");
+  std::filesystem::create_symlink(dir.Path() / "nowhere", dir.Path() / "node4.sock");
+  struct Case {
+    const char* name;
+    int node;
+    std::string notice, warning;
+  };
+  const std::string beside = "-" + std::to_string(getpid()) + ".sock";
+  const Case cases[] = {
+      {"node1.sock", 1,
+       "console socket " + path("node1.sock") + " is in use by another door on node 1; this " +
+           "door's console socket is " + path("node1") + beside,
+       ""},
+      {"node2.sock", 2, "",
+       "console socket " + path("node2.sock") + " is a regular file, not a console socket; " +
+           "this door's console socket is " + path("node2") + beside},
+      {"node3.sock", 3, "", "console socket " + path("node3.sock") + " is a symbolic link"},
+      {"node4.sock", 4, "", "console socket " + path("node4.sock") + " is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    DiagnosticCapture told;
+    auto socket = ConsoleSocket::Open(path(c.name), c.node);
+    ASSERT_TRUE(socket) << c.name;
+    EXPECT_EQ(socket->Path(), path(c.name).substr(0, path(c.name).size() - 5) + beside);
+    EXPECT_EQ(told.notices,
+              c.notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.notice});
+    ASSERT_EQ(told.warnings.size(), c.warning.empty() ? 0u : 1u) << c.name;
+    if (!c.warning.empty()) {
+      EXPECT_EQ(told.warnings[0].rfind(c.warning, 0), 0u) << told.warnings[0];
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir.Path() / "node2.sock"), "planted");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "node3.sock"));
 }
 
 TEST(ConsoleSocket, TheSocketFileGoesWithTheDoor) {
