@@ -17,8 +17,10 @@ namespace brim {
 
 namespace {
 
-constexpr int kBacklog = 8;
-constexpr int kMostAcceptsPerPass = 8;
+constexpr int kBacklog = 32;
+// Fewer than the silent peers kept, so a watcher accepted in one pass has its hello read in
+// the next before so many others came that it would have to give way.
+constexpr int kMostAcceptsPerPass = 4;
 constexpr int kMostReadsPerPass = 4;
 // A watcher says little: a hello or a key. A longer message breaks its stream.
 constexpr size_t kMostWatcherPayload = 64;
@@ -172,10 +174,10 @@ void ConsoleSocket::Service(const pollfd* fds, size_t count, const LocalScreen& 
     if (!peer->greeted && now - peer->acceptedAt > kHelloWithinMs) peer->dead = true;
   }
   Drop();
-  if (count > 0 && (fds[0].revents & POLLIN)) Accept(now);
+  if (count > 0 && (fds[0].revents & POLLIN)) Accept(screen, now);
 }
 
-void ConsoleSocket::Accept(MonoMs now) {
+void ConsoleSocket::Accept(const LocalScreen& screen, MonoMs now) {
   for (int taken = 0; taken < kMostAcceptsPerPass; ++taken) {
     int fd = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
@@ -204,7 +206,7 @@ void ConsoleSocket::Accept(MonoMs now) {
       }
       continue;
     }
-    if (peers_.size() >= kMostPeers) {
+    if (!MakeRoom()) {
       close(fd);
       continue;
     }
@@ -214,8 +216,24 @@ void ConsoleSocket::Accept(MonoMs now) {
     added->reader = console::Reader(kMostWatcherPayload);
     Queue(*added, console::kHello, hello_);
     Write(*added);
+    // A watcher says hello as it connects; while others crowd the queue, its hello is there
+    // by the time it is taken, and it never counts as silent.
+    Read(*added, screen);
     peers_.push_back(std::move(added));
   }
+  Drop();
+}
+
+bool ConsoleSocket::MakeRoom() {
+  const auto silent = [](const auto& peer) { return !peer->greeted && !peer->dead; };
+  if (std::count_if(peers_.begin(), peers_.end(), silent) >= static_cast<long>(kMostSilent) ||
+      peers_.size() >= kMostPeers) {
+    // The peers are in the order they came.
+    auto oldest = std::find_if(peers_.begin(), peers_.end(), silent);
+    if (oldest != peers_.end()) (*oldest)->dead = true;
+    Drop();
+  }
+  return peers_.size() < kMostPeers;
 }
 
 void ConsoleSocket::Read(Peer& peer, const LocalScreen& screen) {

@@ -25,12 +25,16 @@ namespace brim {
 
 class ConsoleSocket {
  public:
-  // Peers at once, at most; more are closed as they come.
+  // Peers at once, at most.
   static constexpr size_t kMostPeers = 16;
+  // Peers that have not said hello yet, at most. A watcher says hello as it connects, so when
+  // another comes the oldest silent one gives way: silent peers, however many, never keep a
+  // watcher out.
+  static constexpr size_t kMostSilent = 8;
   // Keys received and not read by the door yet, at most; more are dropped.
   static constexpr size_t kMostKeys = 64;
-  // A peer that has not said hello by then is closed, so silent ones cannot fill the places.
-  static constexpr MonoMs kHelloWithinMs = 5000;
+  // A peer that has not said hello by then is closed.
+  static constexpr MonoMs kHelloWithinMs = 2000;
 
   // Listens at path: a stale socket there (its door is gone) is replaced; a live door's is
   // left alone and the socket goes beside it, with a line saying so. nullptr, with the reason
@@ -69,7 +73,9 @@ class ConsoleSocket {
   };
 
   ConsoleSocket(int fd, std::string path, int node);
-  void Accept(MonoMs now);
+  void Accept(const LocalScreen& screen, MonoMs now);
+  // Room for one more peer, made by closing the oldest silent one; false when there is none.
+  bool MakeRoom();
   void Read(Peer& peer, const LocalScreen& screen);
   void Take(Peer& peer, const console::Message& message, const LocalScreen& screen);
   void Write(Peer& peer);

@@ -215,6 +215,39 @@ TEST(ConsoleSocket, APeerThatNeverSaysHelloIsClosedAfterItsTime) {
   EXPECT_TRUE(closed);
 }
 
+// Peers of the door's own user that connect and never say hello, more of them than there are
+// places and more coming all the time: a watcher that says hello as it connects is served.
+TEST(ConsoleSocket, SilentPeersNeverKeepAWatcherOut) {
+  Bench b;
+  ASSERT_TRUE(b.socket);
+  b.socket->SetStatus({1, "JOHN SMITH", "LOCAL", "board", 60, 1, ""});
+  std::vector<int> silent;
+  auto crowd = [&] {
+    for (size_t i = 0; i < ConsoleSocket::kMostPeers; ++i) {
+      silent.push_back(ConnectConsole(b.socket->Path()).fd);
+      b.Service();
+    }
+  };
+  crowd();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Connection watcher = ConnectConsole(b.socket->Path());
+    std::string hello;
+    Append(hello, kHello, EncodeHello({kVersion, kList}));
+    send(watcher.fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+    b.Service();
+    b.Service();
+    std::swap(b.peer, watcher.fd);
+    b.reader = Reader();
+    auto heard = b.Heard();
+    std::swap(b.peer, watcher.fd);
+    close(watcher.fd);
+    ASSERT_EQ(heard.size(), 2u) << "attempt " << attempt;
+    EXPECT_EQ(heard[1].type, kStatus);
+    crowd();
+  }
+  for (int fd : silent) close(fd);
+}
+
 TEST(ConsoleSocket, AListingPeerGetsTheStatusAndIsClosed) {
   Bench b;
   ASSERT_TRUE(b.socket);
