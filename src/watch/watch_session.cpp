@@ -26,10 +26,6 @@ class Session {
 
   WatchEnd Run() {
     link_.Open(LineParams{});
-    std::string hello;
-    console::Append(hello, console::kHello,
-                    console::EncodeHello({console::kVersion, console::kAttach}));
-    link_.Send(hello);
     for (;;) {
       p_.Wait(p_.Time().Now().mono + kIdleWaitMs, kWakeAll);
       if (TakeDoorBytes()) return end_;

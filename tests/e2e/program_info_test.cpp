@@ -42,7 +42,7 @@ TEST(ProgramInfo, VersionHelpAndBadArguments) {
       {{kUtil, "store"}, 2, "", "brimutil: unexpected argument store (see --help)\n"},
       {{kDoor, "--bogus"}, 2, "", "brimquil: unknown option --bogus (see --help)\n"},
       {{kWatch, "--version"}, 0, "brimwatch " + version + "\nconsole protocol 2\n", ""},
-      {{kWatch, "--help"}, 0, "Usage: brimwatch [NODE | PATH]\n", "", true},
+      {{kWatch, "--help"}, 0, "Usage: brimwatch [NODE | --pid=PID | PATH]\n", "", true},
       {{kWatch, "--bogus"}, 2, "", "brimwatch: unknown option --bogus (see --help)\n"},
   };
   for (const InfoCase& c : cases) {

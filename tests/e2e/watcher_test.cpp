@@ -1,6 +1,7 @@
 // brimwatch and the door's console socket: a door with no terminal, as a BBS runs it, and the
 // sysop's console reached from another terminal.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,14 +10,17 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/console/console_protocol.h"
+#include "platform/console/console_socket.h"
 #include "support/ansi_terminal.h"
 #include "support/headless_process.h"
 #include "support/pty_process.h"
@@ -228,8 +232,10 @@ TEST(Watcher, AttachErrorsAreOneLineAndExitCode2) {
     std::string starts;
   };
   const Case cases[] = {
-      {{"7"}, 2, "brimwatch: no door on node 7: no node7.sock in "},
-      {{"1", "2"}, 2, "brimwatch: give one node or one socket path"},
+      {{"7"}, 2, "brimwatch: no door on node 7: none answered in " + runtime.dir.Path().string()},
+      {{"--pid=4711"}, 2, "brimwatch: no door with pid 4711: none answered in "},
+      {{"--pid=x"}, 2, "brimwatch: a pid is a number: --pid=x"},
+      {{"1", "2"}, 2, "brimwatch: give one node, one pid or one socket path"},
       {{"70000"}, 2, "brimwatch: a node number is 1 to 65535"},
   };
   int run = 0;
@@ -336,6 +342,45 @@ TEST(Watcher, AnotherUserIsClosedAtOnce) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no setuid, 4: no connection, 5: not closed at once";
   EXPECT_TRUE(AskStatus(runtime.Socket("node6.sock").string()).has_value());
+}
+
+// Clients of the door's own user that connect and never say hello, each reopened as soon as
+// the door lets it go: the listing still finds the node every time.
+TEST(Watcher, SilentPeersNeverKeepTheListingOut) {
+  Runtime runtime;
+  HeadlessDoor door(runtime, {"--node=9", "/L"});
+  const std::string path = runtime.Socket("node9.sock").string();
+  ASSERT_TRUE(Until([&] { return AskStatus(path).has_value(); }, [] { usleep(20000); }));
+  std::atomic<bool> done{false};
+  std::thread crowd([&] {
+    std::vector<pollfd> peers;
+    while (!done) {
+      std::erase_if(peers, [](const pollfd& peer) {
+        if (peer.revents == 0) return false;
+        close(peer.fd);
+        return true;
+      });
+      while (peers.size() < 2 * ConsoleSocket::kMostPeers) {
+        peers.push_back({ConnectConsole(path).fd, POLLIN, 0});
+      }
+      poll(peers.data(), peers.size(), 5);
+    }
+    for (const pollfd& peer : peers) close(peer.fd);
+  });
+  TempDir out;
+  int listed = 0;
+  const int tries = 20;
+  for (int i = 0; i < tries; ++i) {
+    const fs::path output = out.Path() / std::to_string(i);
+    HeadlessProcess listing({kWatch}, out.Path(), {runtime.Env()}, output);
+    listing.WaitExit();
+    const std::string text = ReadBytes(output);
+    listed += text.find("node9.sock\n") != std::string::npos;
+    EXPECT_NE(text.find("node9.sock\n"), std::string::npos) << text;
+  }
+  done = true;
+  crowd.join();
+  EXPECT_EQ(listed, tries);
 }
 
 // A watcher that attaches and never reads holds nothing up: the caller's answer ends the visit

@@ -37,13 +37,14 @@ std::string ChangesFrom(const std::string& before, const std::string& after) {
   return bytes;
 }
 
-// The keys the watcher sent, after its hello.
+// The keys the watcher sent; its hello went as it connected, so it sends nothing else.
 std::vector<Key> KeysSent(const FakeLink& link) {
   Reader reader;
   reader.Feed(link.sent);
   std::vector<Key> keys;
   while (auto message = reader.Next()) {
-    if (message->type == kKey) keys.push_back(message->payload);
+    EXPECT_EQ(message->type, kKey);
+    keys.push_back(message->payload);
   }
   return keys;
 }
@@ -60,9 +61,6 @@ TEST(WatchSession, ShowsFramesSendsKeysAndDetachesOnCtrlBracket) {
   EXPECT_EQ(end.node, 3);
   EXPECT_TRUE(p.ScreenShows("Post a AutoMessage")) << p.ScreenText();
   EXPECT_EQ(KeysSent(p.link), (std::vector<Key>{ExtendedKey(scan::kF10), "Y"}));
-  Reader reader;
-  reader.Feed(p.link.sent);
-  EXPECT_EQ(DecodeHello(reader.Next()->payload)->value, kAttach);
 }
 
 TEST(WatchSession, TheDoorsEndKeepsTheLastFrame) {

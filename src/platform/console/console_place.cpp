@@ -112,6 +112,12 @@ std::vector<std::string> RuntimeFoldersToSearch() {
   return folders;
 }
 
+std::string RuntimeFoldersText() {
+  if (const char* chosen = std::getenv("BRIMQUIL_RUNTIME_DIR"); chosen && *chosen) return chosen;
+  if (geteuid() == 0) return std::string(kRunFolder) + " and every user's /tmp/brimquil-<uid>";
+  return std::string(kRunFolder) + " and " + TmpFolder();
+}
+
 std::string NodeSocketName(int node) {
   return "node" + std::to_string(node) + ".sock";
 }

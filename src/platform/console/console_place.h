@@ -16,6 +16,8 @@ std::optional<std::string> MakeRuntimeFolder(std::string& why);
 // The folders a watcher looks in, in order: the one of $BRIMQUIL_RUNTIME_DIR alone when it is
 // set, else /run/brimquil and /tmp/brimquil-<uid>; for root, every /tmp/brimquil-<uid>.
 std::vector<std::string> RuntimeFoldersToSearch();
+// Those folders as a line names them ("/run/brimquil and /tmp/brimquil-1000").
+std::string RuntimeFoldersText();
 
 std::string NodeSocketName(int node);
 // The name a second door on a node takes when the first is alive: "-<pid>" before ".sock".
