@@ -111,6 +111,12 @@ TEST(Watcher, DrivesTheConsoleOfAHeadlessDoorServingATelnetCaller) {
   ASSERT_TRUE(runtime.Has("node1.sock")) << door.Errors();
   EXPECT_EQ(fs::status(runtime.Socket("node1.sock")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+  // The listing tells this door from others on node 1 by its pid and its caller's address.
+  const auto status = AskStatus(runtime.Socket("node1.sock").string());
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->pid, door.process->Pid());
+  EXPECT_EQ(status->address, "127.0.0.1");
+  EXPECT_EQ(status->line, "telnet");
 
   Watcher watcher(runtime, "1");
   auto pumpBoth = [&] {
