@@ -26,7 +26,8 @@ int Fail(const std::string& why) {
 // Folders and sockets that failed the checks, and doors that did not answer: one line each.
 void Tell(const brim::Listing& listing) {
   for (const std::string& line : listing.untrusted) brim::Diagnose(brim::Severity::kWarning, line);
-  for (const std::string& line : listing.silent) brim::Diagnose(brim::Severity::kWarning, line);
+  for (const std::string& line : listing.unreachable)
+    brim::Diagnose(brim::Severity::kWarning, line);
 }
 
 int List() {

@@ -39,10 +39,13 @@ SearchFolders TrustedRuntimeFolders() {
     struct stat info {};
     if (lstat(folder.c_str(), &info) != 0 && errno == ENOENT) continue;
     FolderTrust trust = CheckFolder(folder, geteuid());
-    if (trust.doubt.empty()) {
-      search.folders.push_back(folder);
-    } else {
+    if (!trust.doubt.empty()) {
       search.doubts.push_back(std::move(trust.doubt));
+    } else if (access(folder.c_str(), R_OK | X_OK) != 0) {
+      // Another user's doors, such as root's: their sysop watches them.
+      search.unreadable.push_back("cannot look in " + folder + ": " + std::strerror(errno));
+    } else {
+      search.folders.push_back(folder);
     }
   }
   return search;

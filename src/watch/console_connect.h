@@ -11,11 +11,11 @@
 
 namespace brim {
 
-// The folders to look in that can be trusted, and a line for each one that cannot (a missing
-// folder is no doubt: no door ever ran there).
+// The folders to look in that can be trusted, and a line for each one that cannot, or that
+// this user may not read (a missing folder is neither: no door ever ran there).
 struct SearchFolders {
   std::vector<std::string> folders;
-  std::vector<std::string> doubts;
+  std::vector<std::string> doubts, unreadable;
 };
 SearchFolders TrustedRuntimeFolders();
 

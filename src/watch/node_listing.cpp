@@ -72,7 +72,7 @@ void AskBatch(const std::vector<std::string>& paths, size_t first, size_t last, 
     if (connection.failure == Connection::Failure::kUntrusted) {
       listing.untrusted.push_back(connection.error);
     } else if (connection.failure == Connection::Failure::kOther) {
-      listing.silent.push_back(connection.error);
+      listing.unreachable.push_back(connection.error);
     } else if (connection.fd >= 0) {
       asking.push_back({i, connection.fd, console::Reader(), false});
     }
@@ -93,7 +93,7 @@ void AskBatch(const std::vector<std::string>& paths, size_t first, size_t last, 
     }
   }
   for (const Asking& door : asking) {
-    listing.silent.push_back(paths[door.index] + ": the door does not answer");
+    listing.unreachable.push_back(paths[door.index] + ": the door does not answer");
     close(door.fd);
   }
 }
@@ -123,6 +123,8 @@ Listing LiveNodes(int node) {
   SearchFolders search = TrustedRuntimeFolders();
   Listing listing = AskDoors(ConsoleSockets(search.folders, node));
   listing.untrusted.insert(listing.untrusted.begin(), search.doubts.begin(), search.doubts.end());
+  listing.unreachable.insert(listing.unreachable.begin(), search.unreadable.begin(),
+                             search.unreadable.end());
   return listing;
 }
 

@@ -17,12 +17,12 @@ struct ListedNode {
 struct Listing {
   std::vector<ListedNode> nodes;  // in the order of the paths asked
   // One line each ("PATH: why"): folders and sockets that failed the checks, which were sent
-  // nothing, and doors that did not answer in time.
-  std::vector<std::string> untrusted, silent;
+  // nothing; and doors that did not answer in time, or folders this user cannot read.
+  std::vector<std::string> untrusted, unreachable;
 };
 
 // Asks every door at paths for its status at once; a door that has not answered within
-// limitMs is silent. Stale sockets are passed over.
+// limitMs is unreachable. Stale sockets are passed over.
 Listing AskDoors(const std::vector<std::string>& paths, int limitMs = 1000);
 // The status of the door at path; nullopt when no live door of this protocol answers.
 std::optional<ConsoleStatus> AskStatus(const std::string& path, int limitMs = 1000);

@@ -247,6 +247,20 @@ TEST(WatcherTrust, NothingGoesToAFolderOrListenerThatBreaksTheDoorsRules) {
   }
 }
 
+// Root's own folder, which the sysop may not look in, is said to be so; it is no planted one.
+TEST(WatcherTrust, AFolderOfRootsThatTheSysopCannotReadIsSaid) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to be the sysop";
+  Ground ground;
+  const fs::path folder = ground.Folder("roots");
+  fs::create_directory(folder);
+  chmod(folder.c_str(), 0700);
+  const WatchRun run = Watch(kSysop, {}, folder, ground.Scratch());
+  EXPECT_EQ(run.code, 0) << run.output;
+  EXPECT_NE(run.output.find("brimwatch: cannot look in " + folder.string() + ": Permission denied"),
+            std::string::npos)
+      << run.output;
+}
+
 // A folder and a door of another user than root's, as a BBS runs its doors.
 struct UsersDoor {
   UsersDoor(uid_t user, int node) {
