@@ -66,18 +66,15 @@ std::string FindDoor(const brim::WatchOptions& options) {
 int Attach(const brim::WatchOptions& options) {
   std::string path = options.path.empty() ? FindDoor(options) : options.path;
   if (path.empty()) return 2;
-  // The door is held to its rules before anything else, and greeted only once there is a
-  // terminal to draw it on.
-  brim::Connection connection = brim::ConnectConsole(path);
-  if (connection.fd < 0) return Fail(connection.error);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    close(connection.fd);
+    // Without a terminal nothing is sent; a door that breaks the rules is the line to give.
+    brim::Connection probe = brim::ConnectConsole(path);
+    if (probe.fd < 0) return Fail(probe.error);
+    close(probe.fd);
     return Fail("attaching needs a terminal on standard input and output");
   }
-  if (auto why = brim::Greet(connection.fd, brim::console::kAttach)) {
-    close(connection.fd);
-    return Fail(path + ": " + *why);
-  }
+  brim::Connection connection = brim::ConnectAndGreet(path, brim::console::kAttach);
+  if (connection.fd < 0) return Fail(connection.error);
 
   brim::LinuxPlatformOptions platformOptions;
   platformOptions.sound = false;

@@ -23,6 +23,10 @@ namespace {
 // How long a door with a full queue of connections is tried again: a second.
 constexpr int kConnectTries = 200;
 constexpr int kConnectPauseMs = 5;
+// How long a greeted door has to answer before the caller waits on by itself, and the pause
+// before greeting again one that closed without answering.
+constexpr int kAnswerMs = 1000;
+constexpr int kRetryPauseMs = 20;
 
 Connection Failed(Connection::Failure failure, const std::string& path, const std::string& why) {
   Connection connection;
@@ -139,13 +143,24 @@ std::optional<std::string> Greet(int fd, console::Mode mode) {
 }
 
 Connection ConnectAndGreet(const std::string& path, console::Mode mode) {
-  Connection connection = ConnectConsole(path);
-  if (connection.fd < 0) return connection;
-  if (auto why = Greet(connection.fd, mode)) {
+  for (int attempt = 1;; ++attempt) {
+    Connection connection = ConnectConsole(path);
+    if (connection.fd < 0) return connection;
+    std::optional<std::string> why = Greet(connection.fd, mode);
+    if (!why) {
+      pollfd ready{connection.fd, POLLIN, 0};
+      int polled;
+      while ((polled = poll(&ready, 1, kAnswerMs)) < 0 && errno == EINTR) {
+      }
+      char byte = 0;
+      // No answer yet is the caller's to wait for; an answer stays in the socket.
+      if (polled == 0 || recv(connection.fd, &byte, 1, MSG_PEEK) > 0) return connection;
+      why = "the door closed the connection before answering";
+    }
     close(connection.fd);
-    return Failed(Connection::Failure::kOther, path, *why);
+    if (attempt == kGreetTries) return Failed(Connection::Failure::kOther, path, *why);
+    poll(nullptr, 0, kRetryPauseMs * attempt);
   }
-  return connection;
 }
 
 }  // namespace brim

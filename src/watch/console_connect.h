@@ -39,7 +39,12 @@ struct Connection {
 Connection ConnectConsole(const std::string& path);
 // Says hello in mode on a connection; why it could not, or nullopt.
 std::optional<std::string> Greet(int fd, console::Mode mode);
-// Connects and says hello at once, in mode: a door keeps a place for a peer that greets.
+// A door crowded by clients that never say hello may close a new peer before it read its
+// hello; it answers a hello with its own, so a peer closed without an answer tries again, up to
+// this many times.
+constexpr int kGreetTries = 5;
+// Connects and says hello at once, in mode (a door keeps a place for a peer that greets), and
+// waits up to a second for the door to answer; the answer is left to read.
 Connection ConnectAndGreet(const std::string& path, console::Mode mode);
 
 }  // namespace brim

@@ -39,43 +39,82 @@ std::string Shown(std::string text, size_t width) {
 struct Asking {
   size_t index = 0;
   int fd = -1;
+  int tries = 0;
   console::Reader reader;
   bool greeted = false;
 };
 
-// Reads what came from a door; true when it is done with (answered, refused or closed).
-bool TakeAnswer(Asking& door, std::optional<ConsoleStatus>& status) {
+enum class Answer { kWaiting, kStatus, kUnanswered, kFailed };
+
+// Reads what came from a door: its status, or why there is none.
+Answer TakeAnswer(Asking& door, std::optional<ConsoleStatus>& status, std::string& why) {
   char bytes[1024];
   const ssize_t got = read(door.fd, bytes, sizeof bytes);
-  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-  if (got <= 0) return true;
+  if (got < 0 && (errno == EINTR || errno == EAGAIN)) return Answer::kWaiting;
+  if (got <= 0 && !door.greeted) return Answer::kUnanswered;
+  why = "the door closed the connection without its status";
+  if (got <= 0) return Answer::kFailed;
   door.reader.Feed(std::string_view(bytes, static_cast<size_t>(got)));
   while (auto message = door.reader.Next()) {
     if (message->type == console::kHello) {
       auto hello = console::DecodeHello(message->payload);
       door.greeted = hello && hello->version == console::kVersion;
-      if (!door.greeted) return true;
-    } else if (message->type == console::kStatus && door.greeted) {
+      if (door.greeted) continue;
+      why = hello ? "the door speaks console protocol " + std::to_string(hello->version) +
+                        ", this brimwatch " + std::to_string(console::kVersion)
+                  : "the door's greeting is malformed";
+      return Answer::kFailed;
+    }
+    if (message->type == console::kRefused) {
+      why = "the door refused: " + message->payload.substr(0, console::kMostText);
+      return Answer::kFailed;
+    }
+    if (message->type == console::kStatus && door.greeted) {
       status = console::DecodeStatus(message->payload);
-      return true;
+      why = "the door's status is malformed";
+      return status ? Answer::kStatus : Answer::kFailed;
     }
   }
-  return door.reader.Broken();
+  why = "the door sent a message longer than the protocol allows";
+  return door.reader.Broken() ? Answer::kFailed : Answer::kWaiting;
 }
 
-// Asks up to kMostAskedAtOnce doors, filling answers at their indexes.
+// Connects to the door of paths[door.index] and greets it, again when a crowded door closed
+// the connection first; false, with the line said, when it cannot be asked.
+bool Start(const std::vector<std::string>& paths, Asking& door, Listing& listing) {
+  const std::string& path = paths[door.index];
+  while (door.tries++ < kGreetTries) {
+    Connection connection = ConnectConsole(path);
+    if (connection.failure == Connection::Failure::kUntrusted) {
+      listing.untrusted.push_back(connection.error);
+      return false;
+    }
+    if (connection.failure != Connection::Failure::kNone) {
+      if (connection.failure == Connection::Failure::kOther) {
+        listing.unreachable.push_back(connection.error);
+      }
+      return false;
+    }
+    if (!Greet(connection.fd, console::kList)) {
+      door.fd = connection.fd;
+      door.reader = console::Reader();
+      door.greeted = false;
+      return true;
+    }
+    close(connection.fd);
+  }
+  listing.unreachable.push_back(path + ": the door closed the connection before answering");
+  return false;
+}
+
+// Asks the doors of paths[first] to paths[last - 1] at once, filling answers at their indexes.
 void AskBatch(const std::vector<std::string>& paths, size_t first, size_t last, int limitMs,
               std::vector<std::optional<ConsoleStatus>>& answers, Listing& listing) {
   std::vector<Asking> asking;
   for (size_t i = first; i < last; ++i) {
-    Connection connection = ConnectAndGreet(paths[i], console::kList);
-    if (connection.failure == Connection::Failure::kUntrusted) {
-      listing.untrusted.push_back(connection.error);
-    } else if (connection.failure == Connection::Failure::kOther) {
-      listing.unreachable.push_back(connection.error);
-    } else if (connection.fd >= 0) {
-      asking.push_back({i, connection.fd, console::Reader(), false});
-    }
+    Asking door;
+    door.index = i;
+    if (Start(paths, door, listing)) asking.push_back(std::move(door));
   }
   const long long until = MonotonicMs() + limitMs;
   while (!asking.empty()) {
@@ -87,8 +126,17 @@ void AskBatch(const std::vector<std::string>& paths, size_t first, size_t last, 
       break;
     }
     for (size_t i = asking.size(); i-- > 0;) {
-      if (fds[i].revents == 0 || !TakeAnswer(asking[i], answers[asking[i].index])) continue;
-      close(asking[i].fd);
+      Asking& door = asking[i];
+      std::string why;
+      const Answer answer =
+          fds[i].revents == 0 ? Answer::kWaiting : TakeAnswer(door, answers[door.index], why);
+      if (answer == Answer::kWaiting) continue;
+      close(door.fd);
+      if (answer == Answer::kUnanswered) {
+        if (Start(paths, door, listing)) continue;  // else it said why
+      } else if (answer != Answer::kStatus) {
+        listing.unreachable.push_back(paths[door.index] + ": " + why);
+      }
       asking.erase(asking.begin() + static_cast<long>(i));
     }
   }

@@ -214,8 +214,6 @@ void ConsoleSocket::Accept(const LocalScreen& screen, MonoMs now) {
     added->fd = fd;
     added->acceptedAt = now;
     added->reader = console::Reader(kMostWatcherPayload);
-    Queue(*added, console::kHello, hello_);
-    Write(*added);
     // A watcher says hello as it connects; while others crowd the queue, its hello is there
     // by the time it is taken, and it never counts as silent.
     Read(*added, screen);
@@ -257,6 +255,9 @@ void ConsoleSocket::Take(Peer& peer, const console::Message& message, const Loca
   if (message.type == console::kHello && !peer.greeted) {
     peer.greeted = true;
     auto hello = console::DecodeHello(message.payload);
+    // The door answers a hello with its own: a peer closed before that knows it was given
+    // nothing, and may try again.
+    if (hello) Queue(peer, console::kHello, hello_);
     if (!hello) {
       peer.dead = true;
     } else if (hello->version != console::kVersion) {

@@ -1,11 +1,11 @@
 #pragma once
 // The door's console socket: a UNIX stream socket on which watchers (brimwatch) attach to the
 // sysop's console. It sends them the local screen as frames and takes their keys as local
-// keys; a listing peer gets the door's status record and is closed. Only the door's own user
-// or root may connect (SO_PEERCRED); anyone else is closed at once. A watcher gets the whole
-// screen as it attaches, then only what changed. One that stops reading never holds the door
-// up: it has at most the message being written, and once that is gone it is sent what changed
-// since, so it catches up with a true screen.
+// keys; a listing peer gets the door's status record and is closed. The door says hello once
+// the peer has. Only the door's own user or root may connect (SO_PEERCRED); anyone else is
+// closed at once. A watcher gets the whole screen as it attaches, then only what changed. One that
+// stops reading never holds the door up: it has at most the message being written, and once that is
+// gone it is sent what changed since, so it catches up with a true screen.
 
 #include <poll.h>
 #include <sys/types.h>

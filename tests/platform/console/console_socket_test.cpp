@@ -207,7 +207,7 @@ TEST(ConsoleSocket, APeerThatNeverSaysHelloIsClosedAfterItsTime) {
   b.now += ConsoleSocket::kHelloWithinMs;
   b.Service();
   bool closed = false;
-  EXPECT_EQ(b.Heard(&closed).size(), 1u);  // the door's hello
+  EXPECT_TRUE(b.Heard(&closed).empty());  // the door greets only a peer that greeted
   EXPECT_FALSE(closed);
   b.now += 1;
   b.Service();
