@@ -22,6 +22,9 @@ namespace {
 constexpr const char* kRunFolder = "/run/brimquil";
 constexpr const char* kTmpPrefix = "brimquil-";
 
+// Any user may make folders of that name in /tmp: root's search reads no more than these.
+constexpr size_t kMostTmpFolders = 1024;
+
 // A placement takes microseconds; a hold not had in this long belongs to a stopped door.
 constexpr int kHoldTries = 50;
 constexpr int kHoldPauseMs = 10;
@@ -49,6 +52,7 @@ std::vector<std::string> EveryTmpFolder() {
       if (auto uid = Number(name.substr(std::strlen(kTmpPrefix)))) {
         found.emplace_back(*uid, "/tmp/" + std::string(name));
       }
+      if (found.size() >= kMostTmpFolders) break;
     }
     closedir(dir);
   }
