@@ -22,6 +22,8 @@ constexpr int kBacklog = 32;
 // the next before so many others came that it would have to give way.
 constexpr int kMostAcceptsPerPass = 4;
 constexpr int kMostReadsPerPass = 4;
+// Changes this small are smaller than any whole screen, which takes 27 bytes at the least.
+constexpr size_t kFewChanges = 24;
 // A watcher says little: a hello or a key. A longer message breaks its stream.
 constexpr size_t kMostWatcherPayload = 64;
 
@@ -287,15 +289,15 @@ void ConsoleSocket::Queue(Peer& peer, uint8_t type, std::string_view payload) {
 
 bool ConsoleSocket::QueueScreen(Peer& peer) {
   if (!peer.watching || !current_ || (peer.shown && *peer.shown == *current_)) return false;
-  std::string whole = console::EncodeFrame(*current_);
   if (!peer.shown) {
-    Queue(peer, console::kFrame, whole);
+    Queue(peer, console::kFrame, console::EncodeFrame(*current_));
     peer.shown = std::make_unique<console::Picture>(*current_);
     return true;
   }
-  // Changes to most of the screen can take more room than the screen itself.
+  // Changes to much of the screen can take more room than the screen itself.
   std::string changes = console::EncodeChanges(*peer.shown, *current_);
-  if (changes.size() < whole.size()) {
+  std::string whole = changes.size() > kFewChanges ? console::EncodeFrame(*current_) : "";
+  if (whole.empty() || changes.size() < whole.size()) {
     Queue(peer, console::kChanges, changes);
   } else {
     Queue(peer, console::kFrame, whole);
