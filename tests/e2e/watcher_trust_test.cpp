@@ -27,10 +27,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
-const std::string kWatch = BRIM_BUILD_DIR "/src/brimwatch";
 constexpr uid_t kSysop = 65534;
 constexpr uid_t kStranger = 65533;
+
+// A copy of a built program that every user may run: the build folder may be one that other
+// users cannot enter (a clone in root's home).
+std::string RunnableByAll(const std::string& name) {
+  static TempDir programs;
+  const fs::path copy = programs.Path() / name;
+  if (!fs::exists(copy)) {
+    chmod(programs.Path().c_str(), 0755);
+    fs::copy_file(BRIM_BUILD_DIR "/src/" + name, copy);
+    chmod(copy.c_str(), 0755);
+  }
+  return copy.string();
+}
+
+const std::string kDoor = RunnableByAll("brimquil");
+const std::string kWatch = RunnableByAll("brimwatch");
 
 bool BecomeUser(uid_t uid) {
   return setgroups(0, nullptr) == 0 && setgid(uid) == 0 && setuid(uid) == 0;
