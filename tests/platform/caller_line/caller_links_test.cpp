@@ -20,6 +20,7 @@
 #include "platform/caller_line/socket_link.h"
 #include "platform/caller_line/stream_link.h"
 #include "platform/terminal_restore.h"
+#include "support/telnet_client.h"
 
 namespace brim {
 namespace {
@@ -214,6 +215,30 @@ TEST(SocketLink, TheDescriptorMustBeAConnectedStreamSocket) {
   close(unconnected);
   close(datagram);
   close(pair.door());
+}
+
+// The listing of live nodes shows where a caller came from; a line that is no TCP connection
+// has no address.
+TEST(SocketLink, KnowsTheCallersAddress) {
+  uint16_t port = 0;
+  const int listener = test::ListenOnLoopback(port);
+  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = htonl(0x7F000003);  // 127.0.0.3
+  ASSERT_EQ(bind(caller, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  const int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  ASSERT_GE(accepted, 0);
+  EXPECT_EQ(MakeSocketLink(accepted, true, true)->PeerAddress(), "127.0.0.3");
+  SocketPair pair;
+  EXPECT_EQ(MakeSocketLink(pair.door(), false, false)->PeerAddress(), "");
+  close(caller);
+  close(listener);
 }
 
 // Standard input and output are often one open terminal; the non-blocking mode the line
@@ -463,7 +488,8 @@ TEST(AcceptCaller, AnEmptyAddressListensOnEveryAddress) {
   Accepted accepted = AcceptOneCaller("", port, [](const std::string& at) { where = at; });
   caller.join();
   ASSERT_GE(accepted.fd, 0) << accepted.error;
-  close(accepted.fd);
+  // On IPv6 the caller is ::ffff:127.0.0.1, which the listing shows as the IPv4 address.
+  EXPECT_EQ(MakeSocketLink(accepted.fd, true, true)->PeerAddress(), "127.0.0.1");
   EXPECT_TRUE(where == "[::]:" + std::to_string(port) || where == "0.0.0.0:" + std::to_string(port))
       << where;
 }
