@@ -48,11 +48,19 @@ struct Line {
   int exitCode = 0;
 };
 
+// A connection the door accepted has not been negotiated on; a handed socket has, unless the
+// command line says the door is its telnet server.
+brim::TelnetRole TelnetRoleOf(const brim::CommandOptions& command) {
+  if (!command.telnet) return brim::TelnetRole::kNone;
+  const bool serves = command.telnetServer || command.transport == Transport::kListen;
+  return serves ? brim::TelnetRole::kServes : brim::TelnetRole::kAnswers;
+}
+
 Line MakeLine(const brim::CommandOptions& command) {
   Line line;
   switch (command.transport) {
     case Transport::kDropFile:
-      line.link = brim::MakeDropFileLink(command.telnet);
+      line.link = brim::MakeDropFileLink(TelnetRoleOf(command));
       break;
     case Transport::kDevice: {
       struct stat info {};
@@ -78,7 +86,7 @@ Line MakeLine(const brim::CommandOptions& command) {
       } else {
         // inetd hands the connection over on descriptors 0, 1 and 2.
         brim::SetStandardErrorIsCaller(brim::SameOpenFile(STDERR_FILENO, command.socketFd));
-        line.link = brim::MakeSocketLink(command.socketFd, command.telnet, false);
+        line.link = brim::MakeSocketLink(command.socketFd, TelnetRoleOf(command), false);
       }
       break;
     case Transport::kListen: {
@@ -89,7 +97,7 @@ Line MakeLine(const brim::CommandOptions& command) {
       } else if (caller.fd < 0) {
         line.exitCode = Refuse("--listen: " + caller.error);
       } else {
-        line.link = brim::MakeSocketLink(caller.fd, command.telnet, true);
+        line.link = brim::MakeSocketLink(caller.fd, TelnetRoleOf(command), true);
       }
       break;
     }

@@ -107,6 +107,9 @@ TEST(SocketDoor, ADoor32SysWithCommType2ServesTheCallerOnDescriptor3) {
   EXPECT_TRUE(door.Until([&] { return door.line.client.ServerClosed(); }, 2000));
   EXPECT_EQ(door.Names(), (std::vector<std::string>{"BRIMQUIL.DAT", "door32.sys"}));
   EXPECT_EQ(ReadBytes(door.dir.Path() / "door32.sys"), kDoor32);
+  // The BBS negotiated with its caller and passes the door's bytes on as they are: an offer of
+  // the door's own would be stray bytes on the caller's screen.
+  EXPECT_EQ(door.line.client.Negotiations(), "");
 }
 
 // The most common set-up mistake: the socket door is started where no drop file is.
@@ -165,9 +168,9 @@ TEST(InetdDoor, ServesACallerOnDescriptor0AndSaysNothingOfItsOwnOnTheSocket) {
     if (dropFile) WriteBytes(dir.Path() / "guest/DORINFO1.DEF", kGuest);
     BbsConnection line;
     AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
-    const pid_t door =
-        SpawnLikeInetd({kDoor, "--comm=socket:0", "--dropfile=guest/DORINFO1.DEF", "/KEEP", "/Q"},
-                       dir.Path(), line.bbsSide);
+    const pid_t door = SpawnLikeInetd({kDoor, "--comm=socket:0", "--telnet-server",
+                                       "--dropfile=guest/DORINFO1.DEF", "/KEEP", "/Q"},
+                                      dir.Path(), line.bbsSide);
     line.HandedOver();
     bool answered = false;
     const int code = WaitChild(
@@ -188,6 +191,9 @@ TEST(InetdDoor, ServesACallerOnDescriptor0AndSaysNothingOfItsOwnOnTheSocket) {
         << line.client.Transcript();
     if (dropFile) {
       EXPECT_EQ(ReadBytes(dir.Path() / "guest/DORINFO1.DEF"), kGuest);
+      // No one negotiated on inetd's fresh connection: the door is its telnet server.
+      EXPECT_NE(line.client.Negotiations().find("WILL 1"), std::string::npos)
+          << line.client.Negotiations();
     }
   }
 }
@@ -209,7 +215,8 @@ TEST(SystemdDoor, SocketActivationWithAcceptServesEachConnection) {
     dup2(quiet, STDERR_FILENO);
     const std::string address = "127.0.0.1:" + std::to_string(port);
     execl(activate, activate, "-l", address.c_str(), "-a", kDoor.c_str(), "--comm=socket:3",
-          "--dropfile=guest/DORINFO1.DEF", "/KEEP", "/Q", static_cast<char*>(nullptr));
+          "--telnet-server", "--dropfile=guest/DORINFO1.DEF", "/KEEP", "/Q",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   for (int call = 0; call < 2; ++call) {
@@ -223,6 +230,7 @@ TEST(SystemdDoor, SocketActivationWithAcceptServesEachConnection) {
     while (!client.ServerClosed() && brim::MonotonicMs() < end) client.Pump(caller, 20);
     EXPECT_TRUE(client.ServerClosed()) << call;
     EXPECT_TRUE(caller.Shows("Aborted.")) << caller.ScreenText();
+    EXPECT_NE(client.Negotiations().find("WILL 1"), std::string::npos) << client.Negotiations();
   }
   kill(listener, SIGTERM);
   waitpid(listener, nullptr, 0);

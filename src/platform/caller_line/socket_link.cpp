@@ -24,10 +24,8 @@ constexpr int kLingerMs = 1000;
 
 class SocketLink final : public StreamLink {
  public:
-  SocketLink(int fd, bool telnet, bool ownsConnection)
-      : StreamLink(fd, fd,
-                   telnet ? MakeTelnetProtocol() : std::unique_ptr<LineProtocol>(new RawProtocol)),
-        owns_(ownsConnection) {
+  SocketLink(int fd, TelnetRole telnet, bool ownsConnection)
+      : StreamLink(fd, fd, MakeLineProtocol(telnet)), owns_(ownsConnection) {
     int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // each screen leaves at once
   }
@@ -75,7 +73,7 @@ std::optional<std::string> CheckCallerSocket(int fd) {
   return std::nullopt;
 }
 
-std::unique_ptr<CallerLink> MakeSocketLink(int fd, bool telnet, bool ownsConnection) {
+std::unique_ptr<CallerLink> MakeSocketLink(int fd, TelnetRole telnet, bool ownsConnection) {
   return std::make_unique<SocketLink>(fd, telnet, ownsConnection);
 }
 
