@@ -123,11 +123,10 @@ std::string LineName(const brim::CommandOptions& command) {
 int RunDoor(const brim::CommandOptions& command) {
   Line line = MakeLine(command);
   if (!line.link) return line.exitCode;
-  if (command.utf8) {
-    line.link = std::make_unique<brim::Utf8CallerLink>(
-        std::move(line.link),
-        command.utf8Auto ? brim::Utf8CallerLink::Mode::kAsk : brim::Utf8CallerLink::Mode::kAlways);
-  }
+  // Every line is wrapped: a PC line still takes a letter typed in UTF-8 as its plain letter.
+  using Mode = brim::Utf8CallerLink::Mode;
+  const Mode mode = !command.utf8 ? Mode::kPc : command.utf8Auto ? Mode::kAsk : Mode::kAlways;
+  line.link = std::make_unique<brim::Utf8CallerLink>(std::move(line.link), mode);
   brim::LinuxPlatformOptions options;
   options.console = line.console;
   options.sound = command.sound;

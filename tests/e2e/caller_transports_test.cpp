@@ -138,6 +138,22 @@ TEST(CallerOverTelnet, AUtf8CallerSeesTheDrawingCharactersAsUnicode) {
   EXPECT_NE(store.find("~Hello cafe naive\r\n"), std::string::npos) << store;
 }
 
+// A BBS that converts the door's PC bytes for a UTF-8 caller passes the caller's typing on as
+// UTF-8: on a PC line too, letters with diacritics come in as their plain letters.
+TEST(CallerOverTelnet, Utf8TypedOnAPcLineKeepsItsWords) {
+  TelnetVisit visit;
+  ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
+  visit.client.Send("Y");
+  ASSERT_TRUE(visit.UntilShown("Write your AutoMessage.")) << visit.caller.ScreenText();
+  visit.client.Send("Hello caf\u00E9 na\u00EFve\r");
+  ASSERT_TRUE(visit.UntilShown(kSaveMenu)) << visit.caller.ScreenText();
+  visit.client.Send("S");
+  ASSERT_TRUE(visit.UntilShown("Saved.")) << visit.caller.ScreenText();
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
+  const std::string store = visit.door.Read("BRIMQUIL.DAT");
+  EXPECT_NE(store.find("~Hello cafe naive\r\n"), std::string::npos) << store;
+}
+
 // --utf8=auto: the door asks the caller's terminal before its first byte; a terminal that shows
 // the question's character in one cell gets UTF-8, one that shows it in two, or never
 // answers, gets the PC's bytes. The choice is on the sysop's console.
