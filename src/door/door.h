@@ -313,6 +313,7 @@ class Door {
   bool trapped_ = false;
   int exitCode_ = 0;
   std::string handOffProblem_;    // why the drop file or the line cannot be used
+  int noticeSocket_ = -1;         // the socket a refused DOOR32.SYS names, for the notice
   Stage stage_ = Stage::Startup;  // the stage running, for the status record
   bool nodeKnown_ = false;        // the drop file was looked for, or the node was given
   std::optional<ConsoleStatus> lastStatus_;

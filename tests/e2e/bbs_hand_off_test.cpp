@@ -131,6 +131,19 @@ TEST(SocketDoor, NoDropFileIsANoticeAndTheCloseAndExitCode2AtOnce) {
   EXPECT_EQ(door.Names(), (std::vector<std::string>{"BRIMQUIL.DAT"}));
 }
 
+// A DOOR32.SYS the door cannot use still names the caller's socket: the caller is told there.
+TEST(SocketDoor, AnUnusableDoor32SysTellsTheCallerOnTheSocketItNames) {
+  const std::string shortFile = "2\r\n3\r\n38400\r\nTest BBS\r\n";
+  SpawnedDoor door({}, {{"door32.sys", shortFile}}, 250);
+  EXPECT_EQ(door.process->WaitExit(door.console, 2000), 2);
+  ASSERT_TRUE(door.Until([&] { return door.line.client.ServerClosed(); }, 1000));
+  EXPECT_EQ(door.line.client.Transcript(),
+            "This door is not set up yet. Please tell the sysop.\r\n");
+  EXPECT_TRUE(door.console.Shows("it has 4 of the 11 lines of a DOOR32.SYS"))
+      << door.console.ScreenText();
+  EXPECT_EQ(ReadBytes(door.dir.Path() / "door32.sys"), shortFile);
+}
+
 // Runs argv in dir as inetd runs a server: the connection on descriptors 0, 1 and 2, no
 // terminal. Returns the child's pid.
 pid_t SpawnLikeInetd(const std::vector<std::string>& argv, const std::filesystem::path& dir,

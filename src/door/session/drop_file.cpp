@@ -216,8 +216,9 @@ bool Door::ReadDropFile() {
     return false;
   }
   if (IsDoor32Name(file) || LooksLikeDoor32(lines)) {
-    if (std::string why = Door32Problem(lines, count); !why.empty()) {
+    if (std::string why = Door32Problem(lines, count, options_.callerLine); !why.empty()) {
       handOffProblem_ = Absolute(file) + " is no DOOR32.SYS the door can use: " + why;
+      noticeSocket_ = Door32Socket(lines);
       return false;
     }
     TakeDoor32(lines);
@@ -230,14 +231,22 @@ bool Door::ReadDropFile() {
     caller_.DropNode = NodeOfDropFileName(file);
   }
   caller_.NodeNumber = NodeNumberFor(options_.node, caller_);
-  if (caller_.CommType < 0) RenameDropFile();
   TakeCallerLines(caller_);
   LocalField("Full Name", caller_.FullFirstName + " " + caller_.FullLastName);
   LocalField("Location", caller_.Location);
   LocalField("Supports ANSI", caller_.GraphicsMode == "1" ? "Yes" : "No");
   LocalField("Access Level", caller_.DropLines[11]);
   LocalField("Mins Left", caller_.DropLines[12]);
-  if (caller_.ConnectSpeed == 0) ShowLocalLogonNote();
+  if (caller_.ConnectSpeed == 0) {
+    // Many BBSes write 0 for a caller who is not on a serial port; a caller on the line the
+    // command line names is there all the same.
+    if (options_.callerLine) {
+      caller_.ConnectSpeed = kUnknownSpeed;
+    } else {
+      ShowLocalLogonNote();
+      RenameDropFile();
+    }
+  }
   return true;
 }
 
@@ -252,7 +261,8 @@ void Door::TakeDoor32(const std::array<std::string, 13>& lines) {
 }
 
 void Door::RenameDropFile() {
-  if (settings_.KeepDropFile) return;
+  // A DOOR32.SYS has no ".OLD" name: it is the BBS's own file.
+  if (settings_.KeepDropFile || caller_.OldFileName.empty()) return;
   const fs::path file = options_.dir.Root() / caller_.DropFileName;
   const fs::path old = options_.dir.Root() / caller_.OldFileName;
   // The rename replaces an older ".OLD" file in one step.
