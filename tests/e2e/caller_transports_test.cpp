@@ -4,8 +4,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/select.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/system_clock.h"
 #include "support/ansi_terminal.h"
+#include "support/exec_child.h"
 #include "support/golden.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
@@ -379,6 +384,58 @@ TEST(CallerOnStandardInput, TheCallersTerminalGetsTheDoorAndItsModesBack) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+// A BBS that runs the door in a pty and stops reading it the moment the door exits, as WWIV's
+// STDIO chains do: a select of up to a second, then a look whether the door ended, then one
+// byte read. Returns what it read, and the door's exit code.
+std::pair<std::string, int> VisitLikeAByteReadingBbs(const std::filesystem::path& dir) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    ExecOrExit({kDoor, "--comm=stdio", "/Q"});
+  }
+  std::string read;
+  bool answered = false;
+  int code = -1;
+  for (const long long end = brim::MonotonicMs() + 10000; brim::MonotonicMs() < end;) {
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(master, &ready);
+    timeval second{1, 0};
+    if (select(master + 1, &ready, nullptr, nullptr, &second) < 0) break;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      break;
+    }
+    char byte;
+    if (FD_ISSET(master, &ready) && ::read(master, &byte, 1) == 1) read.push_back(byte);
+    if (!answered && read.find(kQuestion) != std::string::npos) {
+      answered = write(master, "N", 1) == 1;
+    }
+  }
+  if (code == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  close(master);
+  return {read, code};
+}
+
+TEST(CallerOnStandardInput, ABbsThatStopsReadingWhenTheDoorEndsStillGetsItsLastBytes) {
+  for (int visit = 0; visit < 3; ++visit) {
+    TempDir dir;
+    WriteBytes(dir.Path() / "DORINFO1.DEF", RemoteDropFile());
+    const auto [read, code] = VisitLikeAByteReadingBbs(dir.Path());
+    EXPECT_EQ(code, 0) << visit;
+    // The end word, then the colours put back: the door's last bytes.
+    EXPECT_NE(read.find("Aborted."), std::string::npos) << visit;
+    EXPECT_TRUE(read.ends_with("\x1b[40m"))
+        << visit << ": "
+        << ReadableBytes(read.substr(read.size() - std::min<size_t>(read.size(), 20)));
+  }
 }
 
 TEST(CallerTransports, WaitingForATelnetCallerEndsCleanlyOnTermOrInterrupt) {

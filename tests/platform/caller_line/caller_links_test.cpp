@@ -19,6 +19,8 @@
 #include "platform/caller_line/drop_file_link.h"
 #include "platform/caller_line/socket_link.h"
 #include "platform/caller_line/stream_link.h"
+#include "platform/caller_line/terminal_drain.h"
+#include "platform/system_clock.h"
 #include "platform/terminal_restore.h"
 
 namespace brim {
@@ -385,6 +387,50 @@ TEST(DeviceLink, APtyTakesTheSettingsAndGetsItsOwnBackAtClose) {
   EXPECT_EQ(after.c_cflag, before.c_cflag);
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
+}
+
+long long ClosingMs(CallerLink& link) {
+  const long long start = MonotonicMs();
+  link.Close();
+  return MonotonicMs() - start;
+}
+
+// The other side of a pty may stop reading once the door has exited: the close stays a moment
+// after the last write, but not once that moment has passed, nor for a side that hung up.
+TEST(DeviceLink, APtyIsKeptAMomentAfterTheLastWriteUnlessTheOtherSideIsGone) {
+  {
+    PtyLine pty;
+    const int slave = open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_TRUE(IsPtySlave(slave));
+    close(slave);
+    auto link = MakeDeviceLink(pty.path);
+    link->Open(Params(38400, 0, 8, 1, 0));
+    link->Send("\x1b[40m");
+    link->Flush();
+    EXPECT_GE(ClosingMs(*link), kPtyLingerMs - 50);
+    EXPECT_EQ(ReadFor(pty.master), "\x1b[40m");
+  }
+  {
+    PtyLine pty;
+    auto link = MakeDeviceLink(pty.path);
+    link->Open(Params(38400, 0, 8, 1, 0));
+    link->Send("Saved.");
+    link->Flush();
+    usleep((kPtyLingerMs + 50) * 1000);
+    EXPECT_LT(ClosingMs(*link), 100);
+  }
+  {
+    PtyLine pty;
+    auto link = MakeDeviceLink(pty.path);
+    link->Open(Params(38400, 0, 8, 1, 0));
+    link->Send("Saved.");
+    link->Flush();
+    close(pty.master);
+    pty.master = -1;
+    EXPECT_LT(ClosingMs(*link), 100);
+  }
+  SocketPair pair;
+  EXPECT_FALSE(IsPtySlave(pair.client()));
 }
 
 TEST(DeviceLink, APtyHangingUpIsALostCarrier) {
