@@ -55,6 +55,10 @@ struct DoorOptions {
 // The caller's bytes that answer a yes-or-no question: Y, N (either case), ESC and Enter.
 bool AnswersYesNo(char byte);
 
+// The caller's line as the listing of live nodes and the caller log name it: "LOCAL", the
+// command line's (given), else the drop file's.
+std::string CallerLineName(bool local, const std::string& given, int commType);
+
 // Raised by the link wrapper when the caller is gone while carrier events are on.
 struct CarrierLostSignal {};
 
@@ -81,6 +85,12 @@ class Door {
   int ConsoleNode() const;
   // Hands the platform the door's status when it changed, once the node is known.
   void PublishConsoleStatus();
+  // The caller's whole name, "" when no drop file gave one.
+  std::string CallerName() const;
+
+  // --- session/visit_log.cpp: the caller log's line in syslog at the end of every visit.
+  std::string VisitOutcome() const;
+  void LogVisit();
 
   // --- startup/startup.cpp
   Stage Startup();
@@ -311,6 +321,10 @@ class Door {
   bool carrierEvents_ = true;  // off only around the writes of a post
   bool portOpen_ = false;
   bool trapped_ = false;
+  bool hungUp_ = false;     // the carrier-lost exit ran
+  bool helpShown_ = false;  // the run showed the help screen, and was no visit
+  bool posted_ = false;     // a post went to the store
+  MonoMs visitStart_ = 0;
   int exitCode_ = 0;
   std::string handOffProblem_;    // why the drop file or the line cannot be used
   int noticeSocket_ = -1;         // the socket a refused DOOR32.SYS names, for the notice

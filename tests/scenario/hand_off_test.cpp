@@ -21,15 +21,21 @@ const std::string kDoor32 =
     Lines({"2", "5", "38400", "Synchronet", "12", "Ann Lee", "annie", "50", "45", "1", "7"});
 const std::string kNotSetUp = "This door is not set up yet. Please tell the sysop.\r\n";
 
-// The diagnostics' lines, for the length of a test.
+// The diagnostics' lines, for the length of a test: the failures and warnings, and apart
+// from them the notices (the caller log's line of every visit).
 struct Diagnosed {
   Diagnosed() {
     SetDiagnosticSinkForTests([this](Severity severity, const std::string& line) {
-      lines.push_back({severity, line});
+      if (severity == Severity::kNotice) {
+        notices.push_back(line);
+      } else {
+        lines.push_back({severity, line});
+      }
     });
   }
   ~Diagnosed() { SetDiagnosticSinkForTests({}); }
   std::vector<std::pair<Severity, std::string>> lines;
+  std::vector<std::string> notices;
 };
 
 // A door run to the board's question, which it answers N.

@@ -82,6 +82,7 @@ Stage Door::ExitWait() {
 
 Stage Door::CarrierLost() {
   SetCarrierEvents(false);
+  hungUp_ = true;
   Sound& sound = platform_.Speaker();
   sound.Tone(3000, 0.1);
   Screen().SetColors(31, 4);
