@@ -97,6 +97,7 @@ class Door {
   void BannerSweep(int c1, int c2);
   void EnterBoardPause();
   void ShowLocalViewingNote();
+  void NoteUnwritableFolder();
 
   // --- session/output.cpp: everything the caller and the sysop see passes through here.
   void SendText(std::string_view text);

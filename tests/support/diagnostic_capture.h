@@ -1,6 +1,6 @@
 #pragma once
-// Takes the failure lines a run gives (standard error and syslog in a real run) for as long as
-// it lives.
+// Takes the failure lines and the notices a run gives (standard error and syslog in a real
+// run) for as long as it lives.
 
 #include <string>
 #include <string_view>
@@ -15,6 +15,7 @@ class DiagnosticCapture {
   DiagnosticCapture() {
     SetDiagnosticSinkForTests([this](Severity severity, const std::string& line) {
       if (severity == Severity::kError) errors.push_back(line);
+      if (severity == Severity::kNotice) notices.push_back(line);
     });
   }
   ~DiagnosticCapture() { SetDiagnosticSinkForTests({}); }
@@ -22,6 +23,7 @@ class DiagnosticCapture {
   DiagnosticCapture& operator=(const DiagnosticCapture&) = delete;
 
   std::vector<std::string> errors;
+  std::vector<std::string> notices;
 };
 
 }  // namespace brim::test
