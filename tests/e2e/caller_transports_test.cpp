@@ -97,6 +97,20 @@ struct TelnetVisit {
   AnsiTerminal caller;
 };
 
+// From the question on: "Y", a post typed in UTF-8 with letters that have diacritics, saved;
+// the store once the door has ended ("" when the visit did not get there).
+std::string PostedAtTheQuestion(TelnetVisit& visit) {
+  visit.client.Send("Y");
+  if (!visit.UntilShown("Write your AutoMessage.")) return "";
+  visit.client.Send("Hello caf\u00E9 na\u00EFve\r");
+  if (!visit.UntilShown(kSaveMenu)) return "";
+  visit.client.Send("S");
+  if (!visit.UntilShown("Saved.") || visit.door.process->WaitExit(visit.door.console) != 0) {
+    return "";
+  }
+  return visit.door.Read("BRIMQUIL.DAT");
+}
+
 TEST(CallerOverTelnet, SeesTheTitleAndTheBoardAndIsAbortedOnN) {
   TelnetVisit visit;
   ASSERT_TRUE(visit.client.Connected());
@@ -132,15 +146,8 @@ TEST(CallerOverTelnet, AUtf8CallerSeesTheDrawingCharactersAsUnicode) {
   EXPECT_EQ(visit.client.Transcript().find('\xFE'), std::string::npos);
   // The board starts at the top: the clear homed the cursor on a terminal that does not.
   EXPECT_EQ(visit.caller.RowText(1).rfind("BRIMQUILL v1.O", 0), 0u) << visit.caller.ScreenText();
-  visit.client.Send("Y");
-  ASSERT_TRUE(visit.UntilShown("Write your AutoMessage.")) << visit.caller.ScreenText();
-  visit.client.Send("Hello caf\u00E9 na\u00EFve\r");  // letters with diacritics keep their words
-  ASSERT_TRUE(visit.UntilShown(kSaveMenu)) << visit.caller.ScreenText();
-  visit.client.Send("S");
-  ASSERT_TRUE(visit.UntilShown("Saved.")) << visit.caller.ScreenText();
-  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
-  const std::string store = visit.door.Read("BRIMQUIL.DAT");
-  EXPECT_NE(store.find("~Hello cafe naive\r\n"), std::string::npos) << store;
+  // Letters with diacritics keep their words.
+  EXPECT_NE(PostedAtTheQuestion(visit).find("~Hello cafe naive\r\n"), std::string::npos);
 }
 
 // A BBS that converts the door's PC bytes for a UTF-8 caller passes the caller's typing on as
@@ -148,15 +155,7 @@ TEST(CallerOverTelnet, AUtf8CallerSeesTheDrawingCharactersAsUnicode) {
 TEST(CallerOverTelnet, Utf8TypedOnAPcLineKeepsItsWords) {
   TelnetVisit visit;
   ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
-  visit.client.Send("Y");
-  ASSERT_TRUE(visit.UntilShown("Write your AutoMessage.")) << visit.caller.ScreenText();
-  visit.client.Send("Hello caf\u00E9 na\u00EFve\r");
-  ASSERT_TRUE(visit.UntilShown(kSaveMenu)) << visit.caller.ScreenText();
-  visit.client.Send("S");
-  ASSERT_TRUE(visit.UntilShown("Saved.")) << visit.caller.ScreenText();
-  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
-  const std::string store = visit.door.Read("BRIMQUIL.DAT");
-  EXPECT_NE(store.find("~Hello cafe naive\r\n"), std::string::npos) << store;
+  EXPECT_NE(PostedAtTheQuestion(visit).find("~Hello cafe naive\r\n"), std::string::npos);
 }
 
 // --utf8=auto: the door asks the caller's terminal before its first byte; a terminal that shows

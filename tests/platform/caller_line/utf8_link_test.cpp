@@ -74,17 +74,28 @@ TEST(Utf8CallerLink, TypedCharactersArriveAsPcBytes) {
   }
 }
 
-TEST(Utf8CallerLink, ACharacterSplitAcrossReadsIsStillOneByteAndPurgeForgetsIt) {
-  Utf8Line line;
-  line.Receive("\xC2");
-  EXPECT_FALSE(line.link->DataWaiting());
-  line.Receive("\xBD");
-  EXPECT_EQ(line.ReadAll(), "\xAB");
-  line.Receive("\xC3");
-  line.link->DataWaiting();
-  line.link->Purge();
-  line.Receive("\xA9y");
-  EXPECT_EQ(line.ReadAll(), "y");
+// A character split across reads is still one, on a UTF-8 line and on a PC line, which holds a
+// byte that may begin a typed letter until the next byte tells; Purge forgets the held part.
+TEST(Utf8CallerLink, ACharacterSplitAcrossReadsIsStillOneAndPurgeForgetsIt) {
+  struct Case {
+    Utf8CallerLink::Mode mode;
+    std::string first, second, read, afterPurge;
+  } cases[] = {
+      {Utf8CallerLink::Mode::kAlways, "\xC2", "\xBD", "\xAB", "y"},
+      {Utf8CallerLink::Mode::kPc, "\xC3", "\xA9", "e", "\xA9y"},
+  };
+  for (const Case& c : cases) {
+    Utf8Line line(c.mode);
+    line.Receive(c.first);
+    EXPECT_FALSE(line.link->DataWaiting());
+    line.Receive(c.second);
+    EXPECT_EQ(line.ReadAll(), c.read);
+    line.Receive(c.first);
+    line.link->DataWaiting();
+    line.link->Purge();
+    line.Receive(c.second + "y");
+    EXPECT_EQ(line.ReadAll(), c.afterPurge);
+  }
 }
 
 // A UTF-8 caller's letters with diacritics keep their words as plain letters; other characters
@@ -124,19 +135,6 @@ TEST(Utf8CallerLink, APcLineTakesTypedUtf8LettersAsPlainLettersAndKeepsEveryOthe
     EXPECT_EQ(line.inner->sent, "\xC4\xFE") << c.what;
     line.inner->sent.clear();
   }
-}
-
-TEST(Utf8CallerLink, APcLineHoldsALeadByteUntilTheNextAndPurgeForgetsIt) {
-  Utf8Line line(Utf8CallerLink::Mode::kPc);
-  line.Receive("\xC3");
-  EXPECT_FALSE(line.link->DataWaiting());
-  line.Receive("\xA9");
-  EXPECT_EQ(line.ReadAll(), "e");
-  line.Receive("\xC3");
-  line.link->DataWaiting();
-  line.link->Purge();
-  line.Receive("\xA9N");
-  EXPECT_EQ(line.ReadAll(), "\xA9N");
 }
 
 // The link of --utf8=auto on the test platform, in virtual time: the caller's terminal answers
