@@ -31,8 +31,28 @@ std::string SysopConsole() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? "" : "/dev/tty";
 }
 
-int Refuse(const std::string& why) {
+// What the listing of live nodes calls the caller's line.
+std::string LineName(const brim::CommandOptions& command) {
+  switch (command.transport) {
+    case Transport::kStdio:
+      return "stdio";
+    case Transport::kSocket:
+    case Transport::kListen:
+      return command.telnet ? "telnet" : "socket";
+    case Transport::kDevice:
+      return "device";
+    default:
+      return "";  // the drop file's line, as the door learns it
+  }
+}
+
+// A caller's line the door cannot use: the visit is refused before it began. Where no caller
+// came (an address to listen on that does not bind), there was no visit to log.
+int Refuse(const brim::CommandOptions& command, const std::string& why, bool callerCame = true) {
   brim::Diagnose(brim::Severity::kError, why);
+  if (callerCame) {
+    brim::LogVisitEnd(command.node > 0 ? command.node : 1, "refused", "", LineName(command), 0);
+  }
   return 2;
 }
 
@@ -65,9 +85,9 @@ Line MakeLine(const brim::CommandOptions& command) {
     case Transport::kDevice: {
       struct stat info {};
       if (stat(command.device.c_str(), &info) != 0) {
-        line.exitCode = Refuse(command.device + ": " + std::strerror(errno));
+        line.exitCode = Refuse(command, command.device + ": " + std::strerror(errno));
       } else if (!S_ISCHR(info.st_mode)) {
-        line.exitCode = Refuse(command.device + " is not a serial device");
+        line.exitCode = Refuse(command, command.device + " is not a serial device");
       } else {
         line.link = brim::MakeDeviceLink(command.device);
       }
@@ -82,7 +102,8 @@ Line MakeLine(const brim::CommandOptions& command) {
       break;
     case Transport::kSocket:
       if (auto why = brim::CheckCallerSocket(command.socketFd)) {
-        line.exitCode = Refuse("--comm=socket:" + std::to_string(command.socketFd) + ": " + *why);
+        line.exitCode =
+            Refuse(command, "--comm=socket:" + std::to_string(command.socketFd) + ": " + *why);
       } else {
         // inetd hands the connection over on descriptors 0, 1 and 2.
         brim::SetStandardErrorIsCaller(brim::SameOpenFile(STDERR_FILENO, command.socketFd));
@@ -95,7 +116,7 @@ Line MakeLine(const brim::CommandOptions& command) {
       if (caller.stopped) {
         std::fprintf(stderr, "brimquil: stopped while waiting for a caller\n");
       } else if (caller.fd < 0) {
-        line.exitCode = Refuse("--listen: " + caller.error);
+        line.exitCode = Refuse(command, "--listen: " + caller.error, false);
       } else {
         line.link = brim::MakeSocketLink(caller.fd, TelnetRoleOf(command), true);
       }
@@ -103,21 +124,6 @@ Line MakeLine(const brim::CommandOptions& command) {
     }
   }
   return line;
-}
-
-// What the listing of live nodes calls the caller's line.
-std::string LineName(const brim::CommandOptions& command) {
-  switch (command.transport) {
-    case Transport::kStdio:
-      return "stdio";
-    case Transport::kSocket:
-    case Transport::kListen:
-      return command.telnet ? "telnet" : "socket";
-    case Transport::kDevice:
-      return "device";
-    default:
-      return "";  // the drop file's line, as the door learns it
-  }
 }
 
 int RunDoor(const brim::CommandOptions& command) {

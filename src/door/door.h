@@ -59,6 +59,11 @@ bool AnswersYesNo(char byte);
 // command line's (given), else the drop file's.
 std::string CallerLineName(bool local, const std::string& given, int commType);
 
+// The caller log's line in syslog (a notice): how the visit on the node ended, the caller ("":
+// unknown), the line and the visit's seconds.
+void LogVisitEnd(int node, const std::string& outcome, const std::string& caller,
+                 const std::string& line, long long seconds);
+
 // Raised by the link wrapper when the caller is gone while carrier events are on.
 struct CarrierLostSignal {};
 

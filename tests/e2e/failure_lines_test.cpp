@@ -110,6 +110,23 @@ TEST(FailureLines, TheDoorsErrorTrapGoesToStandardErrorAndSyslogAndEndsWith1) {
       << run.syslog[1];
 }
 
+// A caller's line the door cannot use is refused before any visit began; the caller log has
+// the refusal all the same.
+TEST(FailureLines, ALineThatCannotBeUsedIsAnErrorAndARefusedVisitInSyslog) {
+  if (geteuid() != 0) GTEST_SKIP() << "a private /dev/log needs root";
+  TempDir dir;
+  const HeadlessRun run = RunHeadless(dir.Path(), {kDoor, "--comm=socket:57", "--node=4", "/Q"});
+  if (!run.exitCode) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(*run.exitCode, 2);
+  ASSERT_EQ(run.syslog.size(), 2u);
+  EXPECT_TRUE(run.syslog[0].ends_with("]: --comm=socket:57: descriptor 57 is not open"))
+      << run.syslog[0];
+  EXPECT_TRUE(run.syslog[1].starts_with("<13>")) << run.syslog[1];
+  EXPECT_TRUE(
+      run.syslog[1].ends_with("]: node 4: visit ended: refused; caller unknown; line telnet; 0 s"))
+      << run.syslog[1];
+}
+
 // A BBS that hands the door the caller's connection on standard input and output often gives
 // it standard error too: the failure line must not reach the caller.
 TEST(FailureLines, NoLineReachesACallerOnStandardError) {

@@ -30,16 +30,19 @@ std::string Door::VisitOutcome() const {
   return posted_ ? "posted" : "declined";
 }
 
+void LogVisitEnd(int node, const std::string& outcome, const std::string& caller,
+                 const std::string& line, long long seconds) {
+  Diagnose(Severity::kNotice, "node " + std::to_string(node) + ": visit ended: " + outcome +
+                                  "; caller " + (caller.empty() ? "unknown" : caller) + "; line " +
+                                  line + "; " + std::to_string(seconds) + " s");
+}
+
 void Door::LogVisit() {
-  const std::string name = CallerName();
   // A refused visit went LOCAL for want of a drop file, but its caller was on the line named.
   const bool local = IsLocal() && !options_.callerLine;
-  const MonoMs seconds = (platform_.Time().Now().mono - visitStart_) / 1000;
-  Diagnose(Severity::kNotice, "node " + std::to_string(caller_.NodeNumber) +
-                                  ": visit ended: " + VisitOutcome() + "; caller " +
-                                  (name.empty() ? "unknown" : name) + "; line " +
-                                  CallerLineName(local, options_.line, caller_.CommType) + "; " +
-                                  std::to_string(seconds) + " s");
+  LogVisitEnd(caller_.NodeNumber, VisitOutcome(), CallerName(),
+              CallerLineName(local, options_.line, caller_.CommType),
+              (platform_.Time().Now().mono - visitStart_) / 1000);
 }
 
 }  // namespace brim
