@@ -229,6 +229,15 @@ TEST(HandedLine, ASpeedOf0IsARemoteVisitOnTheLineNamedAndLocalWithout) {
     }
     EXPECT_EQ(v.Files(), (std::vector<std::string>{"DORINFO1.OLD"})) << callerLine;
   }
+  // /LOCAL still means local: no drop file is read, no line opened, nothing refused.
+  HandOff switched(true);
+  switched.door = std::make_unique<Door>(
+      switched.platform, DoorOptions{"/Q /L", WorkDir(switched.dir.Path()), "", 0, true});
+  switched.Write("DORINFO1.DEF", kDorinfo);
+  EXPECT_EQ(switched.Run(), 0);
+  EXPECT_EQ(switched.door->Caller().SessionMode, "LOCAL");
+  EXPECT_FALSE(switched.platform.link.everOpened);
+  EXPECT_EQ(switched.Read("DORINFO1.DEF"), kDorinfo);
 }
 
 // ENiGMA-1/2 writes comm type 2 and handle -1 for a door on standard I/O; with the line given,
