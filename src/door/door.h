@@ -90,10 +90,10 @@ class Door {
   int ConsoleNode() const;
   // Hands the platform the door's status when it changed, once the node is known.
   void PublishConsoleStatus();
-  // The caller's whole name, "" when no drop file gave one.
-  std::string CallerName() const;
 
   // --- session/visit_log.cpp: the caller log's line in syslog at the end of every visit.
+  // The caller's whole name, "" when no drop file gave one (the listing shows it too).
+  std::string CallerName() const;
   std::string VisitOutcome() const;
   void LogVisit();
 
