@@ -84,7 +84,7 @@ int Attach(const brim::WatchOptions& options) {
     platform.reset();
     return Fail("this terminal cannot be drawn on (is TERM set?)");
   }
-  platform->SetLink(brim::MakeSocketLink(connection.fd, false, true));
+  platform->SetLink(brim::MakeSocketLink(connection.fd, brim::TelnetRole::kNone, true));
   const brim::WatchEnd end = brim::WatchConsole(*platform);
   // The terminal is the sysop's again, with the door's last screen left on it.
   platform.reset();

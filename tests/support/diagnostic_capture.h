@@ -1,6 +1,6 @@
 #pragma once
-// Takes the failure lines a run gives (standard error and syslog in a real run) for as long as
-// it lives.
+// Takes the failure lines and the notices a run gives (standard error and syslog in a real
+// run) for as long as it lives.
 
 #include <string>
 #include <string_view>

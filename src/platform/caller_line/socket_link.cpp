@@ -46,9 +46,8 @@ std::string PeerAddressOf(int fd) {
 
 class SocketLink final : public StreamLink {
  public:
-  SocketLink(int fd, bool telnet, bool ownsConnection)
-      : StreamLink(fd, fd,
-                   telnet ? MakeTelnetProtocol() : std::unique_ptr<LineProtocol>(new RawProtocol)),
+  SocketLink(int fd, TelnetRole telnet, bool ownsConnection)
+      : StreamLink(fd, fd, MakeLineProtocol(telnet)),
         owns_(ownsConnection),
         address_(PeerAddressOf(fd)) {
     int on = 1;
@@ -100,7 +99,7 @@ std::optional<std::string> CheckCallerSocket(int fd) {
   return std::nullopt;
 }
 
-std::unique_ptr<CallerLink> MakeSocketLink(int fd, bool telnet, bool ownsConnection) {
+std::unique_ptr<CallerLink> MakeSocketLink(int fd, TelnetRole telnet, bool ownsConnection) {
   return std::make_unique<SocketLink>(fd, telnet, ownsConnection);
 }
 
