@@ -253,9 +253,9 @@ TEST(SocketLink, KnowsTheCallersAddress) {
   ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
   const int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
   ASSERT_GE(accepted, 0);
-  EXPECT_EQ(MakeSocketLink(accepted, true, true)->PeerAddress(), "127.0.0.3");
+  EXPECT_EQ(MakeSocketLink(accepted, TelnetRole::kServes, true)->PeerAddress(), "127.0.0.3");
   SocketPair pair;
-  EXPECT_EQ(MakeSocketLink(pair.door(), false, false)->PeerAddress(), "");
+  EXPECT_EQ(MakeSocketLink(pair.door(), TelnetRole::kNone, false)->PeerAddress(), "");
   close(caller);
   close(listener);
 }
@@ -552,7 +552,7 @@ TEST(AcceptCaller, AnEmptyAddressListensOnEveryAddress) {
   caller.join();
   ASSERT_GE(accepted.fd, 0) << accepted.error;
   // On IPv6 the caller is ::ffff:127.0.0.1, which the listing shows as the IPv4 address.
-  EXPECT_EQ(MakeSocketLink(accepted.fd, true, true)->PeerAddress(), "127.0.0.1");
+  EXPECT_EQ(MakeSocketLink(accepted.fd, TelnetRole::kServes, true)->PeerAddress(), "127.0.0.1");
   EXPECT_TRUE(where == "[::]:" + std::to_string(port) || where == "0.0.0.0:" + std::to_string(port))
       << where;
 }
