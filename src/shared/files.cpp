@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -16,16 +18,63 @@ namespace fs = std::filesystem;
 
 namespace detail {
 void (*fileStepHook)() = nullptr;
+int (*fileStepFault)() = nullptr;
 }  // namespace detail
 
 namespace {
 
-void Step() {
+// Before a look at a file (a stat): false, with errno set, when a test fails it.
+bool Look() {
+  if (detail::fileStepFault == nullptr) return true;
+  const int fault = detail::fileStepFault();
+  if (fault == 0) return true;
+  errno = fault;
+  return false;
+}
+
+// Before a system call that opens, changes or flushes a data file: the same, and a test may
+// end the process there.
+bool Step() {
   if (detail::fileStepHook != nullptr) detail::fileStepHook();
+  return Look();
+}
+
+// Reasons that only a client of a server it cannot reach gives.
+bool ServerOutOfReach(int error) {
+  switch (error) {
+    case ENOTCONN:
+    case EBADFD:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case ECONNREFUSED:
+    case ETIMEDOUT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// statfs's names of the network file systems a shared folder may live on.
+constexpr int64_t kNfsType = 0x6969;
+constexpr int64_t kSmbType = 0x517B;
+constexpr int64_t kCifsType = 0xFF534D42;
+constexpr int64_t kSmb2Type = 0xFE534D42;
+constexpr int64_t kCephType = 0x00C36400;
+constexpr int64_t kFuseType = 0x65735546;  // GlusterFS, ceph-fuse, sshfs
+
+fs::path FolderOf(const fs::path& file) {
+  return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
 [[noreturn]] void Fail(std::string_view what, const fs::path& file) {
-  throw FileError(std::string(what) + " " + file.string() + ": " + std::strerror(errno));
+  const int error = errno;
+  const std::string line = std::string(what) + " " + file.string() + ": " + std::strerror(error);
+  if (IsOutage(error, FolderOf(file))) throw FolderOutage(line, file, error);
+  throw FileError(line);
 }
 
 // A pause before a stale handle is tried again, longer each time (10 ms, 20 ms, ... 1.3 s), so
@@ -57,13 +106,18 @@ bool Replaced(int error) {
 }
 
 int OpenFile(const fs::path& file, int flags, mode_t mode = 0) {
-  Step();
+  if (!Step()) return -1;
   return Retried([&] { return ::open(file.c_str(), flags | O_CLOEXEC, mode); });
 }
 
 // Closes a descriptor of a file that was written; a failed close can mean lost data.
 void CloseWritten(int fd, const fs::path& file) {
-  Step();
+  if (!Step()) {
+    const int fault = errno;
+    ::close(fd);
+    errno = fault;
+    Fail("cannot close", file);
+  }
   if (::close(fd) != 0 && errno != EINTR) Fail("cannot close", file);
 }
 
@@ -71,7 +125,7 @@ void CloseWritten(int fd, const fs::path& file) {
 bool WriteAll(int fd, std::string_view bytes, size_t* written) {
   *written = 0;
   while (*written < bytes.size()) {
-    Step();
+    if (!Step()) return false;
     ssize_t n = ::write(fd, bytes.data() + *written, bytes.size() - *written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -84,7 +138,7 @@ bool WriteAll(int fd, std::string_view bytes, size_t* written) {
 }
 
 bool Flush(int fd) {
-  Step();
+  if (!Step()) return false;
   return Retried([&] { return ::fsync(fd); }) == 0;
 }
 
@@ -94,14 +148,20 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// The mode a rewrite gives the file: the old file's, or the one a new file gets.
+mode_t ModeFor(const fs::path& file) {
+  struct stat old {};
+  if (Look() && Retried([&] { return ::stat(file.c_str(), &old); }) == 0) {
+    return old.st_mode & 07777;
+  }
+  if (IsOutage(errno, FolderOf(file))) Fail("cannot look at", file);
+  return NewFileMode();
+}
+
 FileVersion VersionOf(const struct stat& st) {
   return FileVersion{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                      static_cast<int64_t>(st.st_size),
                      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-fs::path FolderOf(const fs::path& file) {
-  return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
 // The name of a rewrite's temporary file: "." + the file's name + "." + six characters.
@@ -138,8 +198,7 @@ void RemoveLeftovers(const fs::path& file) {
     struct stat st {};
     const bool old = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
                      now - st.st_mtim.tv_sec > kLeftoverAgeSeconds;
-    if (old && !HeldByLiveProcess(fd)) {
-      Step();
+    if (old && !HeldByLiveProcess(fd) && Step()) {
       ::unlink(leftover.c_str());  // a failure leaves it for the next rewrite
     }
     ::close(fd);
@@ -200,9 +259,37 @@ DirLock::~DirLock() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
+bool IsOutageOn(int error, int64_t fileSystemType) {
+  if (ServerOutOfReach(error)) return true;
+  if (error != EIO) return false;
+  switch (fileSystemType) {
+    case kNfsType:
+    case kSmbType:
+    case kCifsType:
+    case kSmb2Type:
+    case kCephType:
+    case kFuseType:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsOutage(int error, const fs::path& folder) {
+  if (ServerOutOfReach(error)) return true;
+  if (error != EIO) return false;
+  struct statfs info {};
+  if (::statfs(folder.c_str(), &info) != 0) return ServerOutOfReach(errno);
+  return IsOutageOn(error, static_cast<int64_t>(info.f_type));
+}
+
 FileVersion StatFile(const fs::path& file) {
   struct stat st {};
-  if (Retried([&] { return ::stat(file.c_str(), &st); }) != 0) return {};
+  if (!Look() || Retried([&] { return ::stat(file.c_str(), &st); }) != 0) {
+    // A folder out of reach says nothing of the file: it must not count as missing.
+    if (IsOutage(errno, FolderOf(file))) Fail("cannot look at", file);
+    return {};
+  }
   return VersionOf(st);
 }
 
@@ -304,20 +391,25 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-void AppendToFile(const fs::path& file, std::string_view bytes) {
+void AppendToFile(const fs::path& file, std::string_view bytes, Appended* at) {
   for (int attempt = 1;; ++attempt) {
     int fd = OpenFile(file, O_WRONLY | O_APPEND | O_CREAT, NewFileMode());
     if (fd < 0) Fail("cannot open", file);
     struct stat st {};
     size_t written = 0;
-    bool done = ::fstat(fd, &st) == 0 && WriteAll(fd, bytes, &written) && Flush(fd);
+    const bool placed = ::fstat(fd, &st) == 0;
+    if (placed && at != nullptr) {
+      *at = Appended{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                     static_cast<int64_t>(st.st_size), std::string(bytes)};
+    }
+    bool done = placed && WriteAll(fd, bytes, &written) && Flush(fd);
     if (done) {
       CloseWritten(fd, file);
       return;
     }
     int saved = errno;
     // Undo a part written, so the next entry does not follow a torn one.
-    if (written > 0 && ::ftruncate(fd, st.st_size) == 0) ::fsync(fd);
+    if (written > 0 && Step() && ::ftruncate(fd, st.st_size) == 0) ::fsync(fd);
     ::close(fd);
     errno = saved;
     if (!Replaced(errno) || written > 0 || attempt == kStaleTries) {
@@ -335,18 +427,15 @@ FileVersion RewriteFile(const fs::path& file, std::string_view bytes) {
   RemoveLeftovers(file);
   fs::path dir = FolderOf(file);
   std::string pattern = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-  Step();
-  int fd = ::mkstemp(pattern.data());  // created exclusively
+  int fd = Step() ? ::mkstemp(pattern.data()) : -1;  // created exclusively
   if (fd < 0) Fail("cannot create a temporary file for", file);
   struct flock hold {};  // tells a later clean-up that this one is alive
   hold.l_type = F_WRLCK;
   hold.l_whence = SEEK_SET;
   ::fcntl(fd, F_SETLK, &hold);
-  struct stat old {
-  }, now{};
-  mode_t mode = Retried([&] { return ::stat(file.c_str(), &old); }) == 0 ? (old.st_mode & 07777)
-                                                                         : NewFileMode();
+  struct stat now {};
   try {
+    const mode_t mode = ModeFor(file);
     size_t written = 0;
     if (::fchmod(fd, mode) != 0) Fail("cannot set the mode of", file);
     if (!WriteAll(fd, bytes, &written)) Fail("cannot write", file);
@@ -354,8 +443,7 @@ FileVersion RewriteFile(const fs::path& file, std::string_view bytes) {
     if (::fstat(fd, &now) != 0) Fail("cannot read the state of", file);
     CloseWritten(fd, file);
     fd = -1;
-    Step();
-    if (Retried([&] { return ::rename(pattern.c_str(), file.c_str()); }) != 0) {
+    if (!Step() || Retried([&] { return ::rename(pattern.c_str(), file.c_str()); }) != 0) {
       Fail("cannot replace", file);
     }
   } catch (...) {
@@ -370,17 +458,107 @@ FileVersion RewriteFile(const fs::path& file, std::string_view bytes) {
 }
 
 void RemoveFile(const fs::path& file) {
-  Step();
-  if (Retried([&] { return ::unlink(file.c_str()); }) != 0 && errno != ENOENT) {
+  if (!Step() || (Retried([&] { return ::unlink(file.c_str()); }) != 0 && errno != ENOENT)) {
     Fail("cannot remove", file);
   }
 }
 
 void RenameFile(const fs::path& from, const fs::path& to) {
-  Step();
-  if (Retried([&] { return ::rename(from.c_str(), to.c_str()); }) != 0) {
+  if (!Step() || Retried([&] { return ::rename(from.c_str(), to.c_str()); }) != 0) {
     Fail("cannot rename", from);
   }
+}
+
+namespace {
+
+// Closes a descriptor that only read, keeping the errno of the failure that is reported.
+[[noreturn]] void CloseAndFail(int fd, std::string_view what, const fs::path& file) {
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  Fail(what, file);
+}
+
+// The bytes from offset to the file's end, at most most of them.
+std::string ReadFrom(int fd, const fs::path& file, int64_t offset, size_t most) {
+  std::string bytes(most, '\0');
+  size_t got = 0;
+  while (got < most) {
+    ssize_t n = ::pread(fd, bytes.data() + got, most - got, offset + static_cast<int64_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) CloseAndFail(fd, "cannot read", file);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// A file that takes an append back whole is this size at most: the activity log of years.
+constexpr int64_t kMostTakenBackFrom = 256LL << 20;
+
+void CutBack(const fs::path& file, int64_t length) {
+  if (length == 0) {
+    RemoveFile(file);
+    return;
+  }
+  int fd = OpenFile(file, O_WRONLY);
+  if (fd < 0) Fail("cannot open", file);
+  if (!Step() || ::ftruncate(fd, length) != 0) CloseAndFail(fd, "cannot cut back", file);
+  if (!Flush(fd)) CloseAndFail(fd, "cannot flush", file);
+  CloseWritten(fd, file);
+}
+
+}  // namespace
+
+AppendFate AppendFateOf(const fs::path& file, const Appended& append) {
+  if (!append.placed) return AppendFate::kAbsent;
+  int fd = OpenFile(file, O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT) return AppendFate::kAbsent;
+    Fail("cannot open", file);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) CloseAndFail(fd, "cannot read", file);
+  const bool same = static_cast<uint64_t>(st.st_dev) == append.device &&
+                    static_cast<uint64_t>(st.st_ino) == append.inode;
+  if (!same || st.st_size <= append.offset) {
+    ::close(fd);
+    return AppendFate::kAbsent;
+  }
+  const int64_t size = st.st_size;
+  const size_t there = static_cast<size_t>(
+      std::min<int64_t>(static_cast<int64_t>(append.bytes.size()), size - append.offset));
+  const std::string found = ReadFrom(fd, file, append.offset, there);
+  ::close(fd);
+  if (found != std::string_view(append.bytes).substr(0, found.size())) return AppendFate::kAbsent;
+  if (found.size() < append.bytes.size()) return AppendFate::kTorn;
+  const int64_t end = append.offset + static_cast<int64_t>(append.bytes.size());
+  return size == end ? AppendFate::kLast : AppendFate::kFollowed;
+}
+
+void TakeBackAppend(const fs::path& file, const Appended& append) {
+  const AppendFate fate = AppendFateOf(file, append);
+  if (fate == AppendFate::kAbsent) return;
+  if (fate != AppendFate::kFollowed) {
+    CutBack(file, append.offset);
+    return;
+  }
+  // Other entries follow: the file is written again without the append's bytes.
+  int fd = OpenFile(file, O_RDONLY);
+  if (fd < 0) Fail("cannot open", file);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) CloseAndFail(fd, "cannot read", file);
+  if (st.st_size > kMostTakenBackFrom) {
+    ::close(fd);
+    throw FileError("cannot take an entry back from " + file.string() + ": the file is too long");
+  }
+  std::string whole = ReadFrom(fd, file, 0, static_cast<size_t>(st.st_size));
+  ::close(fd);
+  const size_t offset = static_cast<size_t>(append.offset);
+  if (whole.compare(offset, append.bytes.size(), append.bytes) != 0) return;
+  whole.erase(offset, append.bytes.size());
+  RewriteFile(file, whole);
 }
 
 }  // namespace brim
