@@ -154,7 +154,7 @@ mode_t ModeFor(const fs::path& file) {
   if (Look() && Retried([&] { return ::stat(file.c_str(), &old); }) == 0) {
     return old.st_mode & 07777;
   }
-  if (IsOutage(errno, FolderOf(file))) Fail("cannot look at", file);
+  if (errno != ENOENT) Fail("cannot look at", file);
   return NewFileMode();
 }
 
@@ -286,8 +286,9 @@ bool IsOutage(int error, const fs::path& folder) {
 FileVersion StatFile(const fs::path& file) {
   struct stat st {};
   if (!Look() || Retried([&] { return ::stat(file.c_str(), &st); }) != 0) {
-    // A folder out of reach says nothing of the file: it must not count as missing.
-    if (IsOutage(errno, FolderOf(file))) Fail("cannot look at", file);
+    // Only a missing file is missing: a folder out of reach or a failing disk says nothing of
+    // it, and an append that took the file for missing would give it a second header.
+    if (errno != ENOENT && errno != ENOTDIR) Fail("cannot look at", file);
     return {};
   }
   return VersionOf(st);

@@ -94,6 +94,8 @@ struct FileVersion {
   int64_t size = 0, modifiedNs = 0;
   bool operator==(const FileVersion&) const = default;
 };
+// A missing file (or a path through one) has no version; any other failure to look is a
+// FileError, or FolderOutage.
 FileVersion StatFile(const std::filesystem::path& file);
 
 // True when the file exists and is not empty. A file of length 0 is removed and counts as
