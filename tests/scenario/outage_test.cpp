@@ -105,6 +105,21 @@ TEST(Outage, ASaveGivesUpAfterThirtySecondsTellsTheCallerAndSavesNothing) {
   EXPECT_NE(v.diagnostics.errors.back().find(v.s.dir.Path().string()), std::string::npos);
 }
 
+TEST(Outage, TheSysopsCopiesOfARefusedPostWaitForTheFolderAndAreWrittenOnce) {
+  OutageVisit v("Saving Message to Sysop.", 6000);
+  v.probe.filter().CustomWords = {" OUTAGE "};
+  EXPECT_EQ(v.Run(), 0);
+  ASSERT_TRUE(v.start);
+  EXPECT_GE(v.lastFailedAt - *v.start, 5000);
+  for (const char* file : {kLogFileName, kMessageFileName}) {
+    const std::string bytes = v.s.Read(file);
+    const size_t first = bytes.find("through the outage");
+    EXPECT_NE(first, std::string::npos) << file;
+    EXPECT_EQ(bytes.find("through the outage", first + 1), std::string::npos) << file;
+  }
+  EXPECT_EQ(v.Posted("through the outage"), 0);
+}
+
 TEST(Outage, ALocalDisksEioIsAVerdictTheSaveFailsAtOnce) {
   OutageVisit v("Saving AutoMessage.", 60000, EIO);
   EXPECT_EQ(v.Run(), 1);

@@ -173,7 +173,9 @@ TEST(SaveFailure, AtAnyStepTheLogShowsThePostExactlyWhenTheBoardHoldsIt) {
     const bool onBoard = !stored.empty() && stored.back() == "maybe saved";
     EXPECT_EQ(LoggedTexts(board.dir.Path() / kLogFileName).count("maybe saved"), onBoard ? 1u : 0u)
         << "step " << step;
-    if (!onBoard) EXPECT_EQ(ReadBytes(board.dir.Path() / kLogFileName), log) << "step " << step;
+    if (!onBoard) {
+      EXPECT_EQ(ReadBytes(board.dir.Path() / kLogFileName), log) << "step " << step;
+    }
   }
 }
 
@@ -236,6 +238,42 @@ TEST(SaveOutage, FromAnyStepATryAgainStoresAndLogsThePostOnceInTheBoardsOrder) {
       EXPECT_EQ(newestStored, newestLogged) << where;
       if (otherNode) {
         EXPECT_EQ(std::count(stored.begin(), stored.end(), "meanwhile"), 1) << where;
+      }
+    }
+  }
+}
+
+// The same for a deletion of the oldest post: tried again, it deletes once and is logged once;
+// and once a post was saved between the tries, it deletes nothing more.
+TEST(SaveOutage, FromAnyStepATryAgainDeletesOnceAndNeverAPostSavedMeanwhile) {
+  const int steps = StepsOf([](Board& board) {
+    AutoMessageStore store(board.work);
+    DeleteAndLog(store, board.work, kNow, Deletion::kOldest);
+  });
+  for (bool otherNode : {false, true}) {
+    for (int step = 0; step < steps; ++step) {
+      const std::string where = "step " + std::to_string(step) + (otherNode ? ", other node" : "");
+      Board board;
+      AutoMessageStore store(board.work);
+      LoggedChange deletion = DeletionChange(store, board.work, kNow, Deletion::kOldest);
+      bool down = true;
+      {
+        FileFaults faults([&](int at) { return down && at >= step ? ENOTCONN : 0; });
+        EXPECT_THROW(deletion.Try(), FolderOutage) << where;
+        down = false;
+        if (otherNode) board.Save("meanwhile");
+        deletion.Try();
+      }
+      const std::vector<std::string> stored = StoredTexts(board.dir.Path() / kStoreFileName);
+      const std::string log = ReadBytes(board.dir.Path() / kLogFileName);
+      const size_t line = log.find("Deleted Posted AutoMessage(s)!");
+      EXPECT_NE(line, std::string::npos) << where;
+      EXPECT_EQ(log.find("Deleted Posted AutoMessage(s)!", line + 1), std::string::npos) << where;
+      if (otherNode) {
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), "meanwhile"), 1) << where;
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), "second"), 1) << where;
+      } else {
+        EXPECT_EQ(stored, (std::vector<std::string>{"second", "third"})) << where;
       }
     }
   }
