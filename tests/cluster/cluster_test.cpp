@@ -271,6 +271,33 @@ std::optional<std::vector<std::string>> PostedTexts(const std::vector<std::strin
   return texts;
 }
 
+// Every post is logged once and no log line is torn. The store holds distinct whole records
+// of the run, and its doors' records are the newest logged ones, in the log's order: a rewrite
+// that worked on a stale copy would drop a post another node had just saved.
+void ExpectLoggedOnceAndStoredInOrder(const fs::path& first, const fs::path& second,
+                                      const std::set<std::string>& posted,
+                                      const std::set<std::string>& added) {
+  std::optional<std::vector<std::string>> logged =
+      PostedTexts(ReadLines(second / kLogFileName, 100000));
+  ASSERT_TRUE(logged) << ReadBytes(second / kLogFileName);
+  EXPECT_EQ(std::multiset<std::string>(logged->begin(), logged->end()),
+            std::multiset<std::string>(posted.begin(), posted.end()));
+  const std::vector<std::string> store = ReadLines(first / kStoreFileName, 100000);
+  std::set<std::string> seen;
+  std::vector<std::string> doorRecords;
+  for (const std::string& line : store) {
+    EXPECT_TRUE(seen.insert(line).second) << "twice in the store: " << line;
+    std::optional<BoardRecord> record = AutoMessageStore::ParseBoardRecord(line, 2000);
+    ASSERT_TRUE(record) << "torn store line: " << line;
+    EXPECT_TRUE(posted.count(record->Text) || added.count(record->Text)) << line;
+    if (posted.count(record->Text)) doorRecords.push_back(record->Text);
+  }
+  ASSERT_FALSE(doorRecords.empty());
+  const std::vector<std::string> newest(logged->end() - static_cast<long>(doorRecords.size()),
+                                        logged->end());
+  EXPECT_EQ(doorRecords, newest);
+}
+
 std::vector<std::string> Leftovers(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) {
@@ -396,32 +423,7 @@ TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
   std::cout << "cluster: " << saved << " of " << kDoors << " visits saw \"Saved.\" in " << took
             << " ms, with " << utilitiesStarted << " utility edits\n";
 
-  // Every post is logged once, and no log line is torn.
-  std::optional<std::vector<std::string>> logged =
-      PostedTexts(ReadLines(second / kLogFileName, 100000));
-  ASSERT_TRUE(logged) << ReadBytes(second / kLogFileName);
-  std::multiset<std::string> loggedSet(logged->begin(), logged->end());
-  EXPECT_EQ(std::set<std::string>(logged->begin(), logged->end()), posted);
-  EXPECT_EQ(loggedSet.size(), posted.size());
-
-  // The store holds distinct whole records of this run. The doors' records in it are the newest
-  // logged ones, in the log's order: a rewrite that worked on a stale copy would drop a post
-  // another node had just saved.
-  const std::vector<std::string> store = ReadLines(first / kStoreFileName, 100000);
-  ASSERT_FALSE(store.empty());
-  std::set<std::string> seen;
-  std::vector<std::string> doorRecords;
-  for (const std::string& line : store) {
-    EXPECT_TRUE(seen.insert(line).second) << "twice in the store: " << line;
-    std::optional<BoardRecord> record = AutoMessageStore::ParseBoardRecord(line, 2000);
-    ASSERT_TRUE(record) << "torn store line: " << line;
-    EXPECT_TRUE(posted.count(record->Text) || added.count(record->Text)) << line;
-    if (posted.count(record->Text)) doorRecords.push_back(record->Text);
-  }
-  ASSERT_FALSE(doorRecords.empty());
-  const std::vector<std::string> newest(logged->end() - static_cast<long>(doorRecords.size()),
-                                        logged->end());
-  EXPECT_EQ(doorRecords, newest);
+  ExpectLoggedOnceAndStoredInOrder(first, second, posted, added);
 
   // No temporary file of a rewrite is left behind.
   EXPECT_EQ(Leftovers(first), std::vector<std::string>{});
@@ -514,29 +516,7 @@ TEST(ClusterFolder, DoorsSaveEveryPostThroughABrickRestart) {
               << " ms; " << waited << " of " << kRestartDoors << " doors waited for the brick\n";
   }
 
-  // Every post is logged once, and no log line is torn.
-  std::optional<std::vector<std::string>> logged =
-      PostedTexts(ReadLines(second / kLogFileName, 100000));
-  ASSERT_TRUE(logged) << ReadBytes(second / kLogFileName);
-  EXPECT_EQ(std::multiset<std::string>(logged->begin(), logged->end()),
-            std::multiset<std::string>(posted.begin(), posted.end()));
-
-  // The store holds distinct whole records of this run: the newest posts in the log's order,
-  // and every sysop's add that no later post pushed out.
-  const std::vector<std::string> store = ReadLines(first / kStoreFileName, 100000);
-  std::set<std::string> seen;
-  std::vector<std::string> doorRecords;
-  for (const std::string& line : store) {
-    EXPECT_TRUE(seen.insert(line).second) << "twice in the store: " << line;
-    std::optional<BoardRecord> record = AutoMessageStore::ParseBoardRecord(line, 2000);
-    ASSERT_TRUE(record) << "torn store line: " << line;
-    EXPECT_TRUE(posted.count(record->Text) || added.count(record->Text)) << line;
-    if (posted.count(record->Text)) doorRecords.push_back(record->Text);
-  }
-  ASSERT_FALSE(doorRecords.empty());
-  const std::vector<std::string> newest(logged->end() - static_cast<long>(doorRecords.size()),
-                                        logged->end());
-  EXPECT_EQ(doorRecords, newest);
+  ExpectLoggedOnceAndStoredInOrder(first, second, posted, added);
   fs::remove_all(first);
 }
 

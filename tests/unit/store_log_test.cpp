@@ -206,6 +206,18 @@ TEST(SaveFailure, AtAnyStepOfADeletionTheLogShowsItExactlyWhenTheStoreChanged) {
   }
 }
 
+// A try with the folder out of reach from step on, then one once it is back; with otherNode,
+// another node saves "meanwhile" in between.
+void TryThroughOutage(Board& board, LoggedChange& change, int step, bool otherNode,
+                      const std::string& where) {
+  bool down = true;
+  FileFaults faults([&](int at) { return down && at >= step ? ENOTCONN : 0; });
+  EXPECT_THROW(change.Try(), FolderOutage) << where;
+  down = false;
+  if (otherNode) board.Save("meanwhile");
+  change.Try();
+}
+
 // An outage from any step of a save to its end (the entry cannot be taken back then), and a
 // try again once the folder is back: the post is on the board once and logged once, its entry
 // after those of the posts saved before it reached the board, also when another node saved
@@ -219,14 +231,7 @@ TEST(SaveOutage, FromAnyStepATryAgainStoresAndLogsThePostOnceInTheBoardsOrder) {
       AutoMessageStore store(board.work);
       LoggedChange save =
           PostChange(store, board.work, kNow, "Caller", "Caller", "through the outage", 5);
-      bool down = true;
-      {
-        FileFaults faults([&](int at) { return down && at >= step ? ENOTCONN : 0; });
-        EXPECT_THROW(save.Try(), FolderOutage) << where;
-        down = false;
-        if (otherNode) board.Save("meanwhile");
-        save.Try();
-      }
+      TryThroughOutage(board, save, step, otherNode, where);
       const std::vector<std::string> logged = LoggedInOrder(board.dir.Path() / kLogFileName);
       const std::vector<std::string> stored = StoredTexts(board.dir.Path() / kStoreFileName);
       EXPECT_EQ(std::count(logged.begin(), logged.end(), "through the outage"), 1) << where;
@@ -256,14 +261,7 @@ TEST(SaveOutage, FromAnyStepATryAgainDeletesOnceAndNeverAPostSavedMeanwhile) {
       Board board;
       AutoMessageStore store(board.work);
       LoggedChange deletion = DeletionChange(store, board.work, kNow, Deletion::kOldest);
-      bool down = true;
-      {
-        FileFaults faults([&](int at) { return down && at >= step ? ENOTCONN : 0; });
-        EXPECT_THROW(deletion.Try(), FolderOutage) << where;
-        down = false;
-        if (otherNode) board.Save("meanwhile");
-        deletion.Try();
-      }
+      TryThroughOutage(board, deletion, step, otherNode, where);
       const std::vector<std::string> stored = StoredTexts(board.dir.Path() / kStoreFileName);
       const std::string log = ReadBytes(board.dir.Path() / kLogFileName);
       const size_t line = log.find("Deleted Posted AutoMessage(s)!");
