@@ -77,6 +77,14 @@ fs::path FolderOf(const fs::path& file) {
   throw FileError(line);
 }
 
+// Closes a descriptor after a failure, keeping the errno of the failure that is reported.
+[[noreturn]] void CloseAndFail(int fd, std::string_view what, const fs::path& file) {
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  Fail(what, file);
+}
+
 // A pause before a stale handle is tried again, longer each time (10 ms, 20 ms, ... 1.3 s), so
 // the client's cached view of the folder can expire. The file layer's only sleep.
 void PauseBeforeTry(int attempt) {
@@ -112,12 +120,7 @@ int OpenFile(const fs::path& file, int flags, mode_t mode = 0) {
 
 // Closes a descriptor of a file that was written; a failed close can mean lost data.
 void CloseWritten(int fd, const fs::path& file) {
-  if (!Step()) {
-    const int fault = errno;
-    ::close(fd);
-    errno = fault;
-    Fail("cannot close", file);
-  }
+  if (!Step()) CloseAndFail(fd, "cannot close", file);
   if (::close(fd) != 0 && errno != EINTR) Fail("cannot close", file);
 }
 
@@ -280,7 +283,8 @@ bool IsOutage(int error, const fs::path& folder) {
   if (error != EIO) return false;
   struct statfs info {};
   if (::statfs(folder.c_str(), &info) != 0) return ServerOutOfReach(errno);
-  return IsOutageOn(error, static_cast<int64_t>(info.f_type));
+  // f_type is 32 bits wide on some hosts (armhf), where the SMB names would read negative.
+  return IsOutageOn(error, static_cast<int64_t>(static_cast<uint32_t>(info.f_type)));
 }
 
 FileVersion StatFile(const fs::path& file) {
@@ -471,14 +475,6 @@ void RenameFile(const fs::path& from, const fs::path& to) {
 }
 
 namespace {
-
-// Closes a descriptor that only read, keeping the errno of the failure that is reported.
-[[noreturn]] void CloseAndFail(int fd, std::string_view what, const fs::path& file) {
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
-  Fail(what, file);
-}
 
 // The bytes from offset to the file's end, at most most of them.
 std::string ReadFrom(int fd, const fs::path& file, int64_t offset, size_t most) {
