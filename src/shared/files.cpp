@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace brim {
 
@@ -149,6 +150,22 @@ mode_t NewFileMode() {
   mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
+}
+
+// Cuts the part an append wrote back off the file's end. The end that fstat told before the
+// write can be an older one on a network client (another host appended a moment before), so the
+// part is looked for at that place first: nothing is cut that is not the append's.
+void CutBackPart(int fd, const fs::path& file, int64_t offset, std::string_view part) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0 || now.st_size != offset + static_cast<int64_t>(part.size())) return;
+  const int reader = OpenFile(file, O_RDONLY);  // the append's descriptor only writes
+  if (reader < 0) return;
+  std::string there(part.size(), '\0');
+  const bool ours =
+      ::pread(reader, there.data(), there.size(), offset) == static_cast<ssize_t>(there.size()) &&
+      there == part;
+  ::close(reader);
+  if (ours && Step() && ::ftruncate(fd, offset) == 0) ::fsync(fd);
 }
 
 // The mode a rewrite gives the file: the old file's, or the one a new file gets.
@@ -404,8 +421,7 @@ void AppendToFile(const fs::path& file, std::string_view bytes, Appended* at) {
     size_t written = 0;
     const bool placed = ::fstat(fd, &st) == 0;
     if (placed && at != nullptr) {
-      *at = Appended{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                     static_cast<int64_t>(st.st_size), std::string(bytes)};
+      *at = Appended{true, static_cast<int64_t>(st.st_size), std::string(bytes)};
     }
     bool done = placed && WriteAll(fd, bytes, &written) && Flush(fd);
     if (done) {
@@ -414,7 +430,7 @@ void AppendToFile(const fs::path& file, std::string_view bytes, Appended* at) {
     }
     int saved = errno;
     // Undo a part written, so the next entry does not follow a torn one.
-    if (written > 0 && Step() && ::ftruncate(fd, st.st_size) == 0) ::fsync(fd);
+    if (written > 0) CutBackPart(fd, file, st.st_size, bytes.substr(0, written));
     ::close(fd);
     errno = saved;
     if (!Replaced(errno) || written > 0 || attempt == kStaleTries) {
@@ -478,30 +494,73 @@ namespace {
 
 // The bytes from offset to the file's end, at most most of them.
 std::string ReadFrom(int fd, const fs::path& file, int64_t offset, size_t most) {
-  std::string bytes(most, '\0');
-  size_t got = 0;
-  while (got < most) {
-    ssize_t n = ::pread(fd, bytes.data() + got, most - got, offset + static_cast<int64_t>(got));
+  std::string bytes;
+  char chunk[65536];
+  while (bytes.size() < most) {
+    const size_t want = std::min(sizeof chunk, most - bytes.size());
+    ssize_t n = ::pread(fd, chunk, want, offset + static_cast<int64_t>(bytes.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) CloseAndFail(fd, "cannot read", file);
     if (n == 0) break;
-    got += static_cast<size_t>(n);
+    bytes.append(chunk, static_cast<size_t>(n));
   }
-  bytes.resize(got);
   return bytes;
 }
 
-// A file that takes an append back whole is this size at most: the activity log of years.
-constexpr int64_t kMostTakenBackFrom = 256LL << 20;
+// A file an append is looked for in is read whole, up to this: the activity log of years.
+constexpr size_t kMostLookedThrough = 64 << 20;
 
-void CutBack(const fs::path& file, int64_t length) {
+// The file's bytes to its end as its reads find it (a network client's fstat may tell a size
+// some writes old); nothing for a missing file.
+std::optional<std::string> ReadWhole(const fs::path& file) {
+  int fd = OpenFile(file, O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Fail("cannot open", file);
+  }
+  std::string bytes = ReadFrom(fd, file, 0, kMostLookedThrough + 1);
+  ::close(fd);
+  if (bytes.size() > kMostLookedThrough) {
+    throw FileError("cannot look through " + file.string() + ": it is longer than 64 MiB");
+  }
+  return bytes;
+}
+
+struct Place {
+  AppendFate fate = AppendFate::kAbsent;
+  size_t offset = 0;
+};
+
+// Where an append's bytes stand in the file. They are looked for by their content: the place an
+// append took is the end as fstat told it, which on a network client can be an older one; an
+// entry's bytes (its time, poster and text) stand once. A part of them is a torn end only at
+// that place, and only when it is more than the line end every entry starts with.
+Place PlaceIn(std::string_view whole, const Appended& append) {
+  const size_t found = whole.rfind(append.bytes);
+  if (found != std::string_view::npos) {
+    const bool last = found + append.bytes.size() == whole.size();
+    return Place{last ? AppendFate::kLast : AppendFate::kFollowed, found};
+  }
+  const size_t start = static_cast<size_t>(append.offset);
+  if (start < whole.size()) {
+    const std::string_view rest = whole.substr(start);
+    if (rest.size() > 2 && std::string_view(append.bytes).starts_with(rest)) {
+      return Place{AppendFate::kTorn, start};
+    }
+  }
+  return Place{};
+}
+
+void CutBack(const fs::path& file, size_t length) {
   if (length == 0) {
     RemoveFile(file);
     return;
   }
   int fd = OpenFile(file, O_WRONLY);
   if (fd < 0) Fail("cannot open", file);
-  if (!Step() || ::ftruncate(fd, length) != 0) CloseAndFail(fd, "cannot cut back", file);
+  if (!Step() || ::ftruncate(fd, static_cast<off_t>(length)) != 0) {
+    CloseAndFail(fd, "cannot cut back", file);
+  }
   if (!Flush(fd)) CloseAndFail(fd, "cannot flush", file);
   CloseWritten(fd, file);
 }
@@ -510,52 +569,27 @@ void CutBack(const fs::path& file, int64_t length) {
 
 AppendFate AppendFateOf(const fs::path& file, const Appended& append) {
   if (!append.placed) return AppendFate::kAbsent;
-  int fd = OpenFile(file, O_RDONLY);
-  if (fd < 0) {
-    if (errno == ENOENT) return AppendFate::kAbsent;
-    Fail("cannot open", file);
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) CloseAndFail(fd, "cannot read", file);
-  const bool same = static_cast<uint64_t>(st.st_dev) == append.device &&
-                    static_cast<uint64_t>(st.st_ino) == append.inode;
-  if (!same || st.st_size <= append.offset) {
-    ::close(fd);
-    return AppendFate::kAbsent;
-  }
-  const int64_t size = st.st_size;
-  const size_t there = static_cast<size_t>(
-      std::min<int64_t>(static_cast<int64_t>(append.bytes.size()), size - append.offset));
-  const std::string found = ReadFrom(fd, file, append.offset, there);
-  ::close(fd);
-  if (found != std::string_view(append.bytes).substr(0, found.size())) return AppendFate::kAbsent;
-  if (found.size() < append.bytes.size()) return AppendFate::kTorn;
-  const int64_t end = append.offset + static_cast<int64_t>(append.bytes.size());
-  return size == end ? AppendFate::kLast : AppendFate::kFollowed;
+  const std::optional<std::string> whole = ReadWhole(file);
+  return whole ? PlaceIn(*whole, append).fate : AppendFate::kAbsent;
 }
 
 void TakeBackAppend(const fs::path& file, const Appended& append) {
-  const AppendFate fate = AppendFateOf(file, append);
-  if (fate == AppendFate::kAbsent) return;
-  if (fate != AppendFate::kFollowed) {
-    CutBack(file, append.offset);
-    return;
+  if (!append.placed) return;
+  std::optional<std::string> whole = ReadWhole(file);
+  if (!whole) return;
+  const Place place = PlaceIn(*whole, append);
+  switch (place.fate) {
+    case AppendFate::kAbsent:
+      return;
+    case AppendFate::kTorn:
+    case AppendFate::kLast:
+      CutBack(file, place.offset);
+      return;
+    case AppendFate::kFollowed:  // other entries follow: the file is written again without it
+      whole->erase(place.offset, append.bytes.size());
+      RewriteFile(file, *whole);
+      return;
   }
-  // Other entries follow: the file is written again without the append's bytes.
-  int fd = OpenFile(file, O_RDONLY);
-  if (fd < 0) Fail("cannot open", file);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) CloseAndFail(fd, "cannot read", file);
-  if (st.st_size > kMostTakenBackFrom) {
-    ::close(fd);
-    throw FileError("cannot take an entry back from " + file.string() + ": the file is too long");
-  }
-  std::string whole = ReadFrom(fd, file, 0, static_cast<size_t>(st.st_size));
-  ::close(fd);
-  const size_t offset = static_cast<size_t>(append.offset);
-  if (whole.compare(offset, append.bytes.size(), append.bytes) != 0) return;
-  whole.erase(offset, append.bytes.size());
-  RewriteFile(file, whole);
 }
 
 }  // namespace brim

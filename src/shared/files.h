@@ -151,24 +151,26 @@ FileVersion ForEachLine(const std::filesystem::path& file, size_t maxLineBytes, 
 // The lines joined, each ended by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
 
-// Where an append put its bytes: the file (device and inode), and the place they start at.
+// What an append wrote, and where: the file's end as fstat told it before the write. On a
+// network client that can be an older end (another host appended a moment before), so an
+// append is found again by its bytes; an entry's bytes (time, poster, text) stand once.
 struct Appended {
-  bool placed = false;  // false: the append failed before its place was known, so wrote nothing
-  uint64_t device = 0, inode = 0;
+  bool placed = false;  // false: the append failed before it was placed, so wrote nothing
   int64_t offset = 0;
   std::string bytes;
 };
 
 // Appends bytes in one write, creating the file when it is missing, and flushes them to disk.
 // A short or failed write is undone (the file is cut back to its old length) and is a
-// FileError. Run it under DirLock, so no other writer appends meanwhile. `at` gets the place
+// FileError. Run it under DirLock, so no other writer appends meanwhile. `at` gets the append
 // before anything is written, so after a failure whose outcome an outage hid (the cut-back
 // failing too), AppendFateOf can tell what the file holds.
 void AppendToFile(const std::filesystem::path& file, std::string_view bytes,
                   Appended* at = nullptr);
 
-// What the file holds of an earlier append: nothing (or another file now has its name), a
-// part of it at its end, all of it as the last bytes, or all of it with other bytes after.
+// What the file holds of an earlier append: nothing, a part of it at its end (where it was
+// placed), all of it as the last bytes, or all of it with other bytes after. The file is read
+// whole (up to 64 MiB; a longer one is a FileError).
 enum class AppendFate { kAbsent, kTorn, kLast, kFollowed };
 AppendFate AppendFateOf(const std::filesystem::path& file, const Appended& append);
 // Takes an earlier append back under the lock it was made under or a later hold: cut from the

@@ -114,23 +114,42 @@ INSTANTIATE_TEST_SUITE_P(
                       AppendCase{"Torn", "", true, AppendFate::kTorn, "header\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Appends, AnAppendThatNeverLandedOrWhoseFileWasReplacedIsAbsentAndNothingIsTakenBack) {
+TEST(Appends, AnAppendThatNeverLandedIsAbsentAndNothingIsTakenBack) {
   TempDir dir;
   const fs::path log = dir.Path() / "BRIMQUIL.LOG";
   Appended at;
-  AppendToFile(log, "entry\r\n", &at);
+  AppendToFile(log, "the entry\r\n", &at);
   EXPECT_EQ(at.offset, 0);
   WriteBytes(log, "");  // cut back (or never written)
   EXPECT_EQ(AppendFateOf(log, at), AppendFate::kAbsent);
   WriteBytes(log, "other\r\n");  // other bytes in its place
   EXPECT_EQ(AppendFateOf(log, at), AppendFate::kAbsent);
-  RewriteFile(log, "entry\r\n");  // another file by its name, with the same bytes
+  WriteBytes(log, "\r\n");  // only the line end every entry starts with: no torn part
   EXPECT_EQ(AppendFateOf(log, at), AppendFate::kAbsent);
   TakeBackAppend(log, at);
-  EXPECT_EQ(ReadBytes(log), "entry\r\n");
+  EXPECT_EQ(ReadBytes(log), "\r\n");
   fs::remove(log);
   EXPECT_EQ(AppendFateOf(log, at), AppendFate::kAbsent);
   EXPECT_EQ(AppendFateOf(log, Appended{}), AppendFate::kAbsent);
+}
+
+// A network client's fstat can tell an end some writes old: the append then stands later than
+// its place says, and is found by its bytes all the same.
+TEST(Appends, AnAppendPlacedAtAnOlderEndIsFoundByItsBytesAndTakenBackAlone) {
+  TempDir dir;
+  const fs::path log = dir.Path() / "BRIMQUIL.LOG";
+  WriteBytes(log, "header\r\nother host\r\nthe entry\r\nlater\r\n");
+  const Appended at{true, 8, "the entry\r\n"};  // placed before "other host"
+  EXPECT_EQ(AppendFateOf(log, at), AppendFate::kFollowed);
+  TakeBackAppend(log, at);
+  EXPECT_EQ(ReadBytes(log), "header\r\nother host\r\nlater\r\n");
+  WriteBytes(log, "header\r\nother host\r\nthe entry\r\n");
+  EXPECT_EQ(AppendFateOf(log, at), AppendFate::kLast);
+  TakeBackAppend(log, at);
+  EXPECT_EQ(ReadBytes(log), "header\r\nother host\r\n");
+  // A part of it is torn only where it was placed: the other host's bytes are never cut.
+  WriteBytes(log, "header\r\nother host\r\nthe en");
+  EXPECT_EQ(AppendFateOf(log, at), AppendFate::kAbsent);
 }
 
 TEST(Appends, AnAppendWhoseFlushFailedIsCutBackAndItsPlaceIsStillKnown) {
