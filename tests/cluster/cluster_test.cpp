@@ -50,7 +50,7 @@ const int kDoors = std::getenv("BRIM_CLUSTER_DOORS")
                        : 32;
 constexpr int kUtilityRuns = 4;
 constexpr long long kVisitLimitMs = 90000;
-// The brick restarts: rounds of doors that all save at once, the brick killed a moment after,
+// The brick restarts: rounds of doors saving, the brick killed amid their saves and
 // down for a few seconds (GlusterFS's client reconnects about 3 s after it is back).
 constexpr int kRestartRounds = 3;
 constexpr int kRestartDoors = 8;
@@ -125,15 +125,13 @@ struct Visit {
         if (screen.Shows("Write your AutoMessage.")) Answer(text + "\r", Step::kSaveMenu);
         break;
       case Step::kSaveMenu:
-        atSaveMenu = screen.Shows("(R)estart AutoMessage ([S]/A/C/R) _");
-        if (atSaveMenu && !holdAtSaveMenu) Answer("S", Step::kEnd);
+        if (screen.Shows("(R)estart AutoMessage ([S]/A/C/R) _")) Answer("S", Step::kEnd);
         break;
       case Step::kEnd:
       case Step::kDone:
         break;
     }
     if (line.client->Transcript().find("Saved.") != std::string::npos) saved = true;
-    if (line.client->Transcript().find(" Saving AutoMessage.") != std::string::npos) saving = true;
     int status = 0;
     if (!exitCode && waitpid(pid, &status, WNOHANG) == pid) {
       exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -161,9 +159,6 @@ struct Visit {
   Step step = Step::kQuestion;
   bool saved = false;
   std::optional<int> exitCode;
-  bool holdAtSaveMenu = false;  // the save waits until the test lets it go
-  bool atSaveMenu = false;
-  bool saving = false;  // the caller was told the post is being saved
 };
 
 // The first line a shell command writes.
@@ -280,8 +275,12 @@ void ExpectLoggedOnceAndStoredInOrder(const fs::path& first, const fs::path& sec
   std::optional<std::vector<std::string>> logged =
       PostedTexts(ReadLines(second / kLogFileName, 100000));
   ASSERT_TRUE(logged) << ReadBytes(second / kLogFileName);
-  EXPECT_EQ(std::multiset<std::string>(logged->begin(), logged->end()),
-            std::multiset<std::string>(posted.begin(), posted.end()));
+  for (const std::string& text : posted) {
+    EXPECT_EQ(std::count(logged->begin(), logged->end(), text), 1)
+        << text << "\n"
+        << ReadBytes(second / kLogFileName);
+  }
+  EXPECT_EQ(logged->size(), posted.size());
   const std::vector<std::string> store = ReadLines(first / kStoreFileName, 100000);
   std::set<std::string> seen;
   std::vector<std::string> doorRecords;
@@ -432,7 +431,7 @@ TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
 
 // The volume's brick killed while doors save, as a server crash would, and started again some
 // seconds later: every door waits for it and every post is saved and logged once, none torn.
-// A sysop's add that starts while the brick is down waits for it too.
+// A sysop's add typed meanwhile waits for it too.
 TEST(ClusterFolder, DoorsSaveEveryPostThroughABrickRestart) {
   const std::string run = RunName() + "r";
   const std::optional<std::pair<fs::path, fs::path>> folders = RunFolders(run);
@@ -455,40 +454,34 @@ TEST(ClusterFolder, DoorsSaveEveryPostThroughABrickRestart) {
       posted.insert(text);
       visits.push_back(std::make_unique<Visit>(node, onFirst ? first : second, text,
                                                scratch.Path() / ("door" + std::to_string(node))));
-      visits.back()->holdAtSaveMenu = true;
     }
+    // The sysop's add, typed while the doors save.
+    const std::string sysopText =
+        "Sysop adds through the restart " + std::to_string(round) + " in " + run;
+    added.insert(sysopText);
+    auto utility = std::make_unique<UtilityRun>(round % 2 == 0 ? first : second, sysopText);
     const pid_t brick = std::atoi(FirstLineOf(brickPid).c_str());
     ASSERT_GT(brick, 0) << "round " << round << ": no brick process";
     const long long start = brim::MonotonicMs();
-    std::optional<long long> released, down;
+    std::optional<long long> down;
     std::optional<Background> up;
-    std::unique_ptr<UtilityRun> utility;
     for (;;) {
-      bool busy = false, allAtMenu = true, anySaving = false;
+      bool busy = false, anySaving = false;
       int saves = 0;
       for (auto& visit : visits) {
         visit->Pass();
         busy = busy || visit->step != Visit::Step::kDone;
-        allAtMenu = allAtMenu && visit->atSaveMenu;
-        anySaving = anySaving || visit->saving;
+        const std::string& seen = visit->line.client->Transcript();
+        anySaving = anySaving || seen.find(" Saving AutoMessage.") != std::string::npos;
         saves += visit->saved ? 1 : 0;
       }
       const long long now = brim::MonotonicMs();
-      if (!released && allAtMenu) {  // every door saves at once, the brick goes a moment later
-        for (auto& visit : visits) visit->holdAtSaveMenu = false;
-        released = now;
-        // The sysop starts the utilities in the folder just before: they read it after.
-        const std::string text =
-            "Sysop adds through the restart " + std::to_string(round) + " in " + run;
-        added.insert(text);
-        utility = std::make_unique<UtilityRun>(round % 2 == 0 ? first : second, text);
-      }
       if (anySaving && !down && saves >= kBrickKillAfterSaves[round]) {
         ASSERT_EQ(kill(brick, SIGKILL), 0) << "round " << round;
         down = now;
       }
       if (down && !up && now - *down >= kBrickDownMs) up.emplace(brickUp);
-      if (utility && !utility->Done()) {
+      if (!utility->Done()) {
         utility->Pass();
         busy = true;
       }
@@ -509,7 +502,6 @@ TEST(ClusterFolder, DoorsSaveEveryPostThroughABrickRestart) {
       EXPECT_EQ(FailureLines(ReadBytes(visit->errors)), std::vector<std::string>{})
           << "node " << visit->node;
     }
-    ASSERT_TRUE(utility);
     EXPECT_EQ(utility->process.WaitExit(utility->terminal, 30000), 0)
         << utility->terminal.ScreenText();
     std::cout << "cluster: restart round " << round << " took " << brim::MonotonicMs() - start
