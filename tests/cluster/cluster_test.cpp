@@ -50,15 +50,6 @@ const int kDoors = std::getenv("BRIM_CLUSTER_DOORS")
                        : 32;
 constexpr int kUtilityRuns = 4;
 constexpr long long kVisitLimitMs = 90000;
-// The brick restarts: rounds of doors saving, the brick killed amid their saves and
-// down for a few seconds (GlusterFS's client reconnects about 3 s after it is back).
-constexpr int kRestartRounds = 3;
-constexpr int kRestartDoors = 8;
-// The brick goes once a door told its caller it saves and so many saves are done: before the
-// first is done, amid them, near their end.
-constexpr int kBrickKillAfterSaves[kRestartRounds] = {0, 2, 5};
-constexpr long long kBrickDownMs = 5000;
-constexpr long long kRestartRoundLimitMs = 60000;
 
 std::string DropFile(int node) {
   std::string bytes;
@@ -160,57 +151,6 @@ struct Visit {
   bool saved = false;
   std::optional<int> exitCode;
 };
-
-// The first line a shell command writes.
-std::string FirstLineOf(const std::string& command) {
-  std::string line;
-  if (FILE* out = popen(command.c_str(), "r")) {
-    char buffer[256];
-    if (fgets(buffer, sizeof buffer, out)) line = buffer;
-    pclose(out);
-  }
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return line;
-}
-
-// True when a path on the mount can be looked at: its client is connected.
-bool Reachable(const fs::path& path) {
-  std::error_code error;
-  return fs::status(path, error).type() != fs::file_type::none && !error;
-}
-
-// A shell command run in a child while the test goes on pumping the doors.
-struct Background {
-  explicit Background(const std::string& command) {
-    pid = fork();
-    if (pid == 0) {
-      execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
-      _exit(127);
-    }
-  }
-  // The exit code once it ended.
-  std::optional<int> Ended() {
-    int status = 0;
-    if (!exit && waitpid(pid, &status, WNOHANG) == pid) {
-      exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    return exit;
-  }
-  pid_t pid;
-  std::optional<int> exit;
-};
-
-// The lines of a door's standard error that are not its notes of an outage it waited out.
-std::vector<std::string> FailureLines(const std::string& errors) {
-  std::vector<std::string> failures;
-  size_t start = 0;
-  for (size_t end; (end = errors.find('\n', start)) != std::string::npos; start = end + 1) {
-    const std::string line = errors.substr(start, end - start);
-    if (!line.ends_with("; trying again for up to 30 s")) failures.push_back(line);
-  }
-  if (start < errors.size()) failures.push_back(errors.substr(start));
-  return failures;
-}
 
 // The utilities adding one AutoMessage, typed as a sysop types it once each prompt shows.
 struct UtilityRun {
@@ -428,6 +368,67 @@ TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
   EXPECT_EQ(Leftovers(first), std::vector<std::string>{});
   fs::remove_all(first);
 }
+
+// The first line a shell command writes.
+std::string FirstLineOf(const std::string& command) {
+  std::string line;
+  if (FILE* out = popen(command.c_str(), "r")) {
+    char buffer[256];
+    if (fgets(buffer, sizeof buffer, out)) line = buffer;
+    pclose(out);
+  }
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+// True when a path on the mount can be looked at: its client is connected.
+bool Reachable(const fs::path& path) {
+  std::error_code error;
+  return fs::status(path, error).type() != fs::file_type::none && !error;
+}
+
+// A shell command run in a child while the test goes on pumping the doors.
+struct Background {
+  explicit Background(const std::string& command) {
+    pid = fork();
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+      _exit(127);
+    }
+  }
+  // The exit code once it ended.
+  std::optional<int> Ended() {
+    int status = 0;
+    if (!exit && waitpid(pid, &status, WNOHANG) == pid) {
+      exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return exit;
+  }
+  pid_t pid;
+  std::optional<int> exit;
+};
+
+// The lines of a door's standard error that are not its notes of an outage it waited out.
+std::vector<std::string> FailureLines(const std::string& errors) {
+  std::vector<std::string> failures;
+  size_t start = 0;
+  for (size_t end; (end = errors.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = errors.substr(start, end - start);
+    if (!line.ends_with("; trying again for up to 30 s")) failures.push_back(line);
+  }
+  if (start < errors.size()) failures.push_back(errors.substr(start));
+  return failures;
+}
+
+// The brick restarts: rounds of doors saving, the brick killed amid their saves and
+// down for a few seconds (GlusterFS's client reconnects about 3 s after it is back).
+constexpr int kRestartRounds = 3;
+constexpr int kRestartDoors = 8;
+// The brick goes once a door told its caller it saves and so many saves are done: before the
+// first is done, amid them, near their end.
+constexpr int kBrickKillAfterSaves[kRestartRounds] = {0, 2, 5};
+constexpr long long kBrickDownMs = 5000;
+constexpr long long kRestartRoundLimitMs = 60000;
 
 // The volume's brick killed while doors save, as a server crash would, and started again some
 // seconds later: every door waits for it and every post is saved and logged once, none torn.
