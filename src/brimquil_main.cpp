@@ -125,6 +125,11 @@ int RunDoor(const brim::CommandOptions& command) {
   options.sound = command.sound;
   options.consoleSocket = command.consoleSocket;
   auto platform = brim::MakeLinuxPlatform(options);
+  if (!platform->ConsoleTrouble().empty()) {
+    brim::Diagnose(
+        brim::Severity::kWarning,
+        "the console runs headless (brimwatch attaches to it): " + platform->ConsoleTrouble());
+  }
   platform->SetLink(std::move(line.link));
   const bool callerLine = command.transport != Transport::kDropFile;
   brim::DoorOptions doorOptions{command.commandTail, brim::WorkDir("."), command.dropFilePath,
