@@ -27,7 +27,7 @@ const std::string kQuestion = " Post a AutoMessage (Y/[N]) _";
 const char* const kTerm = "xterm-256color";
 
 // The folder the door is copied into, with the caller's drop file and one stored message.
-fs::path DoorFolder(const TempDir& dir, const char* door) {
+fs::path DoorFolder(const TempDir& dir, const std::string& door) {
   const fs::path root = dir.Path() / "door";
   fs::create_directory(root);
   fs::copy_file(door, root / "brimquil");
@@ -36,13 +36,26 @@ fs::path DoorFolder(const TempDir& dir, const char* door) {
   return root;
 }
 
-TEST(PortableDoor, AloneInAnEmptyFolderUnderChrootItServesACaller) {
+// The static brimquil to try, or "" with the reason to skip.
+std::string PortableDoor(std::string& skip) {
   const char* door = std::getenv("BRIM_PORTABLE_DOOR");
   if (!door || !*door) {
-    GTEST_SKIP() << "no portable door named: .ci/portable-test sets BRIM_PORTABLE_DOOR to the "
-                    "brimquil of the tarball";
+    skip =
+        "no portable door named: .ci/portable-test sets BRIM_PORTABLE_DOOR to the brimquil "
+        "of the tarball";
+    return {};
   }
-  if (geteuid() != 0) GTEST_SKIP() << "chroot needs root";
+  if (geteuid() != 0) {
+    skip = "chroot needs root";
+    return {};
+  }
+  return door;
+}
+
+TEST(PortableDoor, AloneInAnEmptyFolderUnderChrootItServesACaller) {
+  std::string skip;
+  const std::string door = PortableDoor(skip);
+  if (door.empty()) GTEST_SKIP() << skip;
   const std::string hostEntry = FindTerminfo(kTerm, SystemTerminfoPlaces());
   ASSERT_FALSE(hostEntry.empty()) << "this host has no terminfo entry for " << kTerm;
 
@@ -94,6 +107,25 @@ TEST(PortableDoor, AloneInAnEmptyFolderUnderChrootItServesACaller) {
     EXPECT_TRUE(fs::exists(root / "DORINFO1.OLD")) << place;
     EXPECT_FALSE(console.Shows("cannot")) << place << "\n" << console.ScreenText();
   }
+}
+
+// It looks up no names, so a name to listen on is a plain one-line error, not a wait on NSS
+// modules that the folder does not have.
+TEST(PortableDoor, ANameToListenOnIsAOneLineErrorAndExitCode2) {
+  std::string skip;
+  const std::string door = PortableDoor(skip);
+  if (door.empty()) GTEST_SKIP() << skip;
+  TempDir dir;
+  const fs::path root = DoorFolder(dir, door);
+  AnsiTerminal console(AnsiTerminal::Flavor::kXterm);
+  PtyProcess process({"/usr/sbin/chroot", root.string(), "/brimquil",
+                      "--listen=bbs.example.org:2323", "--dropfile=DORINFO1.DEF", "/Q"},
+                     root, 25, 80, {"TERM=dumb", "BRIMQUIL_RUNTIME_DIR=/"});
+  EXPECT_EQ(process.WaitExit(console), 2) << console.ScreenText();
+  EXPECT_TRUE(console.RowText(1).starts_with(
+      "brimquil: --listen: bbs.example.org: not a numeric address (this static build"))
+      << console.ScreenText();
+  EXPECT_TRUE(fs::exists(root / "DORINFO1.DEF"));
 }
 
 }  // namespace
