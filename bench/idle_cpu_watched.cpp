@@ -13,7 +13,7 @@
 #include <string>
 
 #include "door_at_question.h"
-#include "platform/console_protocol.h"
+#include "platform/console/console_protocol.h"
 #include "platform/system_clock.h"
 #include "process_usage.h"
 #include "watch/console_connect.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_socket.h"
+#include "platform/console/console_socket.h"
 #include "watch/console_connect.h"
 
 namespace {

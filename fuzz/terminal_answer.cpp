@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/learn_terminal.h"
-#include "platform/utf8_link.h"
+#include "platform/caller_line/learn_terminal.h"
+#include "platform/caller_line/utf8_link.h"
 #include "support/fake_platform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

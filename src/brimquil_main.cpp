@@ -13,13 +13,13 @@
 
 #include "door/door.h"
 #include "door/startup/command_options.h"
-#include "platform/device_link.h"
+#include "platform/caller_line/device_link.h"
+#include "platform/caller_line/drop_file_link.h"
+#include "platform/caller_line/socket_link.h"
+#include "platform/caller_line/stdio_link.h"
+#include "platform/caller_line/utf8_link.h"
 #include "platform/diagnostics.h"
-#include "platform/drop_file_link.h"
 #include "platform/linux_platform.h"
-#include "platform/socket_link.h"
-#include "platform/stdio_link.h"
-#include "platform/utf8_link.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_place.h"
+#include "platform/caller_line/socket_link.h"
+#include "platform/console/console_place.h"
 #include "platform/diagnostics.h"
 #include "platform/linux_platform.h"
-#include "platform/socket_link.h"
 #include "watch/console_connect.h"
 #include "watch/node_listing.h"
 #include "watch/watch_options.h"

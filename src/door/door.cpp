@@ -3,6 +3,7 @@
 
 #include "door/door.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "door/session/drop_file.h"
@@ -81,10 +82,13 @@ Stage Door::Dispatch(Stage stage) {
       return ExitWait();
     case Stage::Help:
       return ShowHelpScreen();
-    default:
-      // A stage that is not built yet ends the visit as a plain exit would.
-      return Stage::ExitWait;
+    case Stage::Exit:
+      break;
   }
+  // The driver stops at Exit and never dispatches it; without a default, the compiler names
+  // a stage added to the enum and left out here.
+  assert(false && "Exit is never dispatched");
+  return Stage::Exit;
 }
 
 // A uniform number from 0 up to 1, the same on every platform for the same seed.

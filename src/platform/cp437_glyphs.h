@@ -1,6 +1,7 @@
 #pragma once
 // The Unicode character that shows each code page 437 byte as the PC draws it, 0-31 and 127
-// included (they are glyphs on the PC screen, never terminal controls).
+// included (they are glyphs on the PC screen, never terminal controls). One table for the
+// console's view and the caller's UTF-8 link, so both rooms show a byte alike.
 
 #include <string>
 #include <string_view>

@@ -13,10 +13,10 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/console_keyboard.h"
-#include "platform/console_place.h"
-#include "platform/console_socket.h"
-#include "platform/console_view.h"
+#include "platform/console/console_keyboard.h"
+#include "platform/console/console_place.h"
+#include "platform/console/console_socket.h"
+#include "platform/console/console_view.h"
 #include "platform/diagnostics.h"
 #include "platform/free_memory.h"
 #include "platform/queued_sound.h"

@@ -1,14 +1,24 @@
 #pragma once
 // Everything a program may touch of the machine, in one bundle. The door and the utilities
 // never reach a file descriptor, a terminal or the clock but through this.
+//
+// Where the parts live:
+//   caller_line/  the line to the caller: CallerLink and its transports (stream, socket,
+//                 device, stdio, drop file), telnet, the UTF-8 link and its terminal question
+//   console/      the sysop's console: LocalScreen, the ncursesw view, Keyboard and its key
+//                 decoder, the console socket that brimwatch attaches to, its protocol
+//   here          the machine: LinuxPlatform, which builds the rest, the clock, sound, signals,
+//                 diagnostics, free memory, and what both rooms use (the CP437 glyphs, the
+//                 terminal restore)
+// The two rooms use the parts here and never each other.
 
 #include <cstdint>
 
-#include "platform/caller_link.h"
+#include "platform/caller_line/caller_link.h"
 #include "platform/clock.h"
-#include "platform/console_status.h"
-#include "platform/keyboard.h"
-#include "platform/local_screen.h"
+#include "platform/console/console_status.h"
+#include "platform/console/keyboard.h"
+#include "platform/console/local_screen.h"
 #include "platform/sound.h"
 
 namespace brim {

@@ -10,7 +10,7 @@
 #include <exception>
 #include <system_error>
 
-#include "platform/console_socket.h"
+#include "platform/console/console_socket.h"
 #include "platform/terminal_restore.h"
 
 namespace brim {

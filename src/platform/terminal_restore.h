@@ -2,7 +2,8 @@
 // The last line of defence for the terminals the program changed: what it takes to give each
 // back (its saved modes and, for the console, the terminal's own "leave full screen" bytes),
 // kept where a fatal signal handler can use it. Normal ends restore through their owners; this
-// covers crashes and forced ends.
+// covers crashes and forced ends. Both the console's terminal and a caller's tty (stdio, a
+// device) are kept here, which is why it sits beside the seam rather than in either room.
 
 #include <string_view>
 

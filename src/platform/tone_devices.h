@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "platform/console_view.h"
+#include "platform/console/console_view.h"
 #include "platform/queued_sound.h"
 
 namespace brim {

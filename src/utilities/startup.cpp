@@ -1,6 +1,6 @@
 // Start-up: the banner on the bottom row, the title, and the note files folded into the store.
 
-#include "platform/banner_sweep.h"
+#include "platform/console/banner_sweep.h"
 #include "shared/store.h"
 #include "utilities/note_files.h"
 #include "utilities/title_art.h"

@@ -2,7 +2,7 @@
 
 #include "utilities/utilities.h"
 
-#include "platform/banner_sweep.h"
+#include "platform/console/banner_sweep.h"
 #include "platform/diagnostics.h"
 
 #include <cmath>

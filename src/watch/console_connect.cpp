@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/console_place.h"
+#include "platform/console/console_place.h"
 
 namespace brim {
 

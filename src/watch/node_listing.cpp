@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/console_place.h"
-#include "platform/console_protocol.h"
+#include "platform/console/console_place.h"
+#include "platform/console/console_protocol.h"
 #include "platform/cp437_glyphs.h"
 #include "platform/system_clock.h"
 #include "watch/console_connect.h"

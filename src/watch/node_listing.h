@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console_status.h"
+#include "platform/console/console_status.h"
 
 namespace brim {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "platform/console_protocol.h"
+#include "platform/console/console_protocol.h"
 #include "shared/program_version.h"
 
 namespace brim {

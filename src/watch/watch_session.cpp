@@ -1,6 +1,6 @@
 #include "watch/watch_session.h"
 
-#include "platform/console_protocol.h"
+#include "platform/console/console_protocol.h"
 
 namespace brim {
 

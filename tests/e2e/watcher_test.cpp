@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console_protocol.h"
+#include "platform/console/console_protocol.h"
 #include "support/ansi_terminal.h"
 #include "support/headless_process.h"
 #include "support/pty_process.h"

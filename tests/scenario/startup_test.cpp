@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/caller_line/utf8_link.h"
 #include "platform/diagnostics.h"
-#include "platform/utf8_link.h"
 #include "support/golden.h"
 #include "support/scenario.h"
 

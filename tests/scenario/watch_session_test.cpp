@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console_protocol.h"
+#include "platform/console/console_protocol.h"
 #include "support/fake_platform.h"
 
 namespace brim::test {

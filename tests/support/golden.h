@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/local_screen.h"
+#include "platform/console/local_screen.h"
 #include "support/scenario.h"
 
 namespace brim::test {

@@ -1,6 +1,6 @@
 // The console socket's messages: frames, status records, keys and the stream reader's caps.
 
-#include "platform/console_protocol.h"
+#include "platform/console/console_protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The local keyboard's decoder: terminal bytes to PC keys, with time as an input.
 
-#include "platform/key_decoder.h"
+#include "platform/console/key_decoder.h"
 
 #include <gtest/gtest.h>
 

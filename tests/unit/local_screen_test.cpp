@@ -1,6 +1,6 @@
 // The local screen model: wrap, scroll region, tab, colours and clear.
 
-#include "platform/local_screen.h"
+#include "platform/console/local_screen.h"
 
 #include <gtest/gtest.h>
 

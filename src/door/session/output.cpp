@@ -5,7 +5,7 @@
 
 #include "door/door.h"
 #include "door/session/color_sequence.h"
-#include "platform/banner_sweep.h"
+#include "platform/console/banner_sweep.h"
 #include "shared/cp437.h"
 #include "shared/dates.h"
 #include "shared/text.h"

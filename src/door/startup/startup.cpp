@@ -1,7 +1,7 @@
 // Start-up, in its fixed order, up to the board.
 
 #include "door/door.h"
-#include "platform/banner_sweep.h"
+#include "platform/console/banner_sweep.h"
 #include "shared/cp437.h"
 #include "shared/product.h"
 

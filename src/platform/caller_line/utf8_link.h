@@ -1,0 +1,67 @@
+#pragma once
+// A caller link for callers whose terminals speak UTF-8 instead of the PC character set: the
+// door's bytes above 127 leave as the characters they show on a PC, and characters the caller
+// types come in as their PC bytes; a letter with a diacritic comes in as its plain letter
+// (plain_letters.h), since the door takes only plain text from the caller. A character with
+// no PC byte is dropped.
+//
+// Such terminals follow VT100 rather than ANSI.SYS in two places, so those are carried over: a
+// clear (ESC [ 2 J) also homes the cursor, as it does on a PC, and a form feed becomes that
+// clear. Every other byte below 128 passes through unchanged.
+//
+// In the asking mode (--utf8=auto) the link first learns what the terminal speaks
+// (probe_decoder.h), and then is either that UTF-8 link or a plain PC line. The terminal's
+// answer never reaches the door as input.
+
+#include <deque>
+#include <memory>
+
+#include "platform/caller_line/forwarding_link.h"
+#include "platform/caller_line/probe_decoder.h"
+
+namespace brim {
+
+// The PC byte (128-255) that shows the character, or 0 when there is none.
+unsigned char Cp437ByteFor(char32_t ch);
+
+class Utf8CallerLink final : public ForwardingLink {
+ public:
+  enum class Mode { kAlways, kAsk };
+  // Typed-ahead bytes the probe takes in at most while it waits; the rest waits in the line.
+  static constexpr size_t kMostTypedAhead = 4096;
+
+  explicit Utf8CallerLink(std::unique_ptr<CallerLink> inner, Mode mode = Mode::kAlways)
+      : ForwardingLink(std::move(inner)),
+        asking_(mode == Mode::kAsk),
+        utf8_(mode == Mode::kAlways) {}
+
+  void Open(const LineParams& params) override;
+  void Send(std::string_view bytes) override;
+  bool DataWaiting() override;
+  uint8_t ReadByte() override;
+  void Purge() override;
+  std::optional<MonoMs> LearnTerminal(MonoMs now, bool mayAsk) override;
+  std::string TerminalNote() const override;
+
+ private:
+  bool Asking() const { return asking_ && probe_.Choice() == Charset::kAsking; }
+  // The probe's choice is made: what it drew is erased and the line goes on in that form.
+  void Settle();
+  // Decodes what the inner link holds until one byte is ready or the inner link is empty.
+  void Decode();
+  void Take(unsigned char byte);
+  void TakeUtf8(unsigned char byte);
+
+  const bool asking_;          // --utf8=auto: the answer is filtered out of the input
+  bool utf8_;                  // the caller's text is UTF-8
+  ProbeDecoder probe_;         // asking mode only
+  bool probeSent_ = false;     // the question went out
+  size_t typedAhead_ = 0;      // bytes the probe took in while it waited
+  std::string typeSeen_;       // the telnet terminal type the probe was told of
+  int clearMatched_ = 0;       // how much of ESC [ 2 J the last bytes sent have matched
+  std::deque<uint8_t> ready_;  // decoded bytes ahead of the reader: one character's worth
+  char32_t partial_ = 0;       // the character being decoded
+  int left_ = 0;               // its continuation bytes still to come
+};
+
+}  // namespace brim
