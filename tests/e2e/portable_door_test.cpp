@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/terminfo_search.h"
+#include "platform/console/terminfo_search.h"
 #include "support/ansi_terminal.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"

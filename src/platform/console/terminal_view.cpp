@@ -20,9 +20,9 @@
 
 #include "platform/console/console_colors.h"
 #include "platform/console/console_view.h"
+#include "platform/console/terminfo_search.h"
 #include "platform/cp437_glyphs.h"
 #include "platform/terminal_restore.h"
-#include "platform/terminfo_search.h"
 
 namespace brim {
 

@@ -1,4 +1,4 @@
-#include "platform/terminfo_search.h"
+#include "platform/console/terminfo_search.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 // Where the console looks for its terminal's description: ncurses' order, then the places
 // hosts of every kind keep it.
 
-#include "platform/terminfo_search.h"
+#include "platform/console/terminfo_search.h"
 
 #include <gtest/gtest.h>
 
