@@ -88,6 +88,11 @@ class LinuxPlatformImpl final : public LinuxPlatform {
         consolePath_(options.consoleSocket) {
     // A line written to the terminal the console draws on would be wiped by the next frame.
     if (!view_->Headless() && isatty(STDERR_FILENO)) HoldStandardError(true);
+    // What a drawn console lacks is said once, where the sysop finds it after the run.
+    if (!view_->Headless() && !consoleTrouble_.empty()) {
+      Diagnose(Severity::kWarning, consoleTrouble_);
+      consoleTrouble_.clear();
+    }
   }
 
   ~LinuxPlatformImpl() override {

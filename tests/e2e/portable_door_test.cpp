@@ -105,6 +105,14 @@ TEST(PortableDoor, AloneInAnEmptyFolderUnderChrootItServesACaller) {
     EXPECT_TRUE(caller.Shows("Aborted.")) << caller.ScreenText();
     EXPECT_EQ(process.WaitExit(console), 0) << place << "\n" << console.ScreenText();
     EXPECT_TRUE(fs::exists(root / "DORINFO1.OLD")) << place;
+    if (*place) {
+      // The folder has no locale either: the console drew, and says what it drew without.
+      EXPECT_TRUE(
+          console.Shows("brimquil: no UTF-8 locale here (C.UTF-8): the console shows "
+                        "the PC's drawing"))
+          << place << "\n"
+          << console.ScreenText();
+    }
     EXPECT_FALSE(console.Shows("cannot")) << place << "\n" << console.ScreenText();
   }
 }

@@ -129,6 +129,9 @@ class TerminalView final : public ConsoleView {
 bool TerminalView::Open(const char* termType, std::string& why) {
   if (!isatty(inFd_) || !isatty(outFd_) || tcgetattr(inFd_, &saved_) != 0) return false;
   bool utf8 = UseUtf8Characters();
+  if (!utf8) {
+    why = "no UTF-8 locale here (C.UTF-8): the console shows the PC's drawing characters as ?";
+  }
   for (int byte = 0; byte < 256; ++byte) {
     char32_t glyph = Cp437Glyph(static_cast<unsigned char>(byte));
     bool drawable = glyph < 0x7F || (utf8 && wcwidth(static_cast<wchar_t>(glyph)) == 1);
@@ -334,10 +337,9 @@ std::unique_ptr<ConsoleView> MakeTerminalView(int inFd, int outFd, const char* t
                                               std::string* why) {
   auto view = std::make_unique<TerminalView>(inFd, outFd);
   std::string trouble;
-  if (!view->Open(termType, trouble)) {
-    if (why) *why = trouble;
-    return nullptr;
-  }
+  const bool opened = view->Open(termType, trouble);
+  if (why) *why = trouble;
+  if (!opened) return nullptr;
   return view;
 }
 
