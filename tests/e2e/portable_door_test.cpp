@@ -126,12 +126,12 @@ TEST(PortableDoor, ANameToListenOnIsAOneLineErrorAndExitCode2) {
   TempDir dir;
   const fs::path root = DoorFolder(dir, door);
   AnsiTerminal console(AnsiTerminal::Flavor::kXterm);
-  PtyProcess process({"/usr/sbin/chroot", root.string(), "/brimquil",
-                      "--listen=bbs.example.org:2323", "--dropfile=DORINFO1.DEF", "/Q"},
+  PtyProcess process({"/usr/sbin/chroot", root.string(), "/brimquil", "--listen=bbs.test:2323",
+                      "--dropfile=DORINFO1.DEF", "/Q"},
                      root, 25, 80, {"TERM=dumb", "BRIMQUIL_RUNTIME_DIR=/"});
   EXPECT_EQ(process.WaitExit(console), 2) << console.ScreenText();
   EXPECT_TRUE(console.RowText(1).starts_with(
-      "brimquil: --listen: bbs.example.org: not a numeric address (this static build"))
+      "brimquil: --listen: bbs.test: not an IP address; a static build takes no names"))
       << console.ScreenText();
   EXPECT_TRUE(fs::exists(root / "DORINFO1.DEF"));
 }

@@ -107,8 +107,9 @@ ListenForm Numeric(int family, const void* host, uint16_t port) {
 
 std::vector<ListenForm> Resolve(const std::string& address, uint16_t port, std::string& error) {
   const in_addr any4{htonl(INADDR_ANY)}, loop4{htonl(INADDR_LOOPBACK)};
-  if (address.empty())
+  if (address.empty()) {
     return {Numeric(AF_INET6, &in6addr_any, port), Numeric(AF_INET, &any4, port)};
+  }
   if (address == "localhost") {
     return {Numeric(AF_INET6, &in6addr_loopback, port), Numeric(AF_INET, &loop4, port)};
   }
@@ -116,9 +117,7 @@ std::vector<ListenForm> Resolve(const std::string& address, uint16_t port, std::
   in6_addr six;
   if (inet_pton(AF_INET, address.c_str(), &four) == 1) return {Numeric(AF_INET, &four, port)};
   if (inet_pton(AF_INET6, address.c_str(), &six) == 1) return {Numeric(AF_INET6, &six, port)};
-  error = address +
-          ": not a numeric address (this static build looks up no names; give one "
-          "such as 127.0.0.1 or ::1, or localhost)";
+  error = address + ": not an IP address; a static build takes no names";
   return {};
 }
 #else
