@@ -124,6 +124,7 @@ int RunDoor(const brim::CommandOptions& command) {
   options.console = line.console;
   options.sound = command.sound;
   options.consoleSocket = command.consoleSocket;
+  options.confineTo = ".";  // the door works in its current folder, as below
   auto platform = brim::MakeLinuxPlatform(options);
   if (!platform->ConsoleTrouble().empty()) {
     brim::Diagnose(

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sandbox.h"
 #include "support/ansi_terminal.h"
 #include "support/golden.h"
 #include "support/pty_process.h"
@@ -114,6 +116,39 @@ TEST(CallerOverTelnet, SeesTheTitleAndTheBoardAndIsAbortedOnN) {
   EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
   EXPECT_EQ(visit.door.Files(), (std::vector<std::string>{"BRIMQUIL.DAT", "DORINFO1.OLD"}));
   EXPECT_EQ(visit.door.Read("DORINFO1.OLD"), RemoteDropFile());
+}
+
+// What /proc says of a process: the value of one line of its status ("" when missing).
+std::string StatusField(pid_t pid, const std::string& field) {
+  const std::string status = ReadBytes("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("\n" + field + ":");
+  if (at == std::string::npos) return "";
+  const size_t from = status.find_first_not_of(" \t", at + field.size() + 2);
+  return status.substr(from, status.find('\n', from) - from);
+}
+
+// True when a process here can install the door's system call filter (not under qemu-user, for
+// one, which refuses seccomp): a child tries.
+bool MachineFiltersSystemCalls() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(ConfineProcess({"/", ""}).syscallFilter ? 0 : 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Once start-up is through the door has given up new privileges and runs under its system call
+// filter (the sandbox's own tests show what each layer refuses).
+TEST(CallerOverTelnet, TheDoorServingACallerIsConfined) {
+  TelnetVisit visit;
+  ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
+  const pid_t pid = visit.door.process->Pid();
+  EXPECT_EQ(StatusField(pid, "NoNewPrivs"), "1");
+  if (!MachineFiltersSystemCalls()) GTEST_SKIP() << "no seccomp filter can be installed here";
+  EXPECT_EQ(StatusField(pid, "Seccomp"), "2");  // a filter
+  visit.client.Send("N");
+  EXPECT_TRUE(visit.Until([&] { return visit.client.ServerClosed(); }));
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
 }
 
 // A caller whose terminal speaks UTF-8 sees the PC's drawing characters as such, and no PC byte

@@ -214,5 +214,30 @@ TEST(RefusedVisit, ARenameThatFailsIsAWarningAndTheVisitGoesOn) {
   EXPECT_TRUE(line.ends_with("(the visit goes on)")) << line;
 }
 
+// The platform confines the door once start-up is through: after the drop file was read and
+// renamed, the line opened and the console's first status handed over, before the board.
+TEST(StartupDone, ComesOnceWhenTheFilesAreReadAndTheLineAndConsoleAreOpen) {
+  HandOff v;
+  v.Write("DORINFO1.DEF", kDorinfo);
+  EXPECT_EQ(v.Run(), 0);
+  ASSERT_EQ(v.platform.startupsDone.size(), 1u);
+  const size_t statusesBefore = v.platform.startupsDone[0];
+  ASSERT_GE(statusesBefore, 1u);
+  EXPECT_EQ(v.platform.statuses[statusesBefore - 1].stage, "starting");
+  EXPECT_EQ(v.platform.statuses.back().stage, "ending");
+  EXPECT_TRUE(v.platform.link.everOpened);
+  EXPECT_TRUE(v.Exists("DORINFO1.OLD"));
+}
+
+TEST(StartupDone, AVisitThatEndsInStartUpNeverGetsThere) {
+  HandOff refused(true);
+  EXPECT_EQ(refused.Run(), 2);
+  EXPECT_TRUE(refused.platform.startupsDone.empty());
+  DoorScenario help;
+  help.platform.consoleSeen = false;
+  EXPECT_EQ(help.Run("/?"), 0);
+  EXPECT_TRUE(help.platform.startupsDone.empty());
+}
+
 }  // namespace
 }  // namespace brim::test

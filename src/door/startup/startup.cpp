@@ -50,6 +50,8 @@ Stage Door::Startup() {
   // The node is known now: the console socket opens, in time for the countdown.
   nodeKnown_ = true;
   PublishConsoleStatus();
+  // Nothing from here on opens a file outside the door's folder: the platform may confine it.
+  platform_.StartupDone();
   StartupCountdown();
   EnterBoardPause();
   return Stage::Board;
