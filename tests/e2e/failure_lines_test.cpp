@@ -13,6 +13,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/ansi_terminal.h"
 #include "support/pty_process.h"
@@ -98,11 +100,17 @@ TEST(FailureLines, TheDoorsErrorTrapGoesToStandardErrorAndSyslogAndEndsWith1) {
   if (!run.exitCode) GTEST_SKIP() << "no private mount namespace here";
   EXPECT_EQ(*run.exitCode, 1);
   EXPECT_EQ(run.standardError, "brimquil: " + kDoorWhy + "\n");
-  ASSERT_EQ(run.syslog.size(), 1u);
+  // Notices (LOG_USER with LOG_NOTICE, priority 13) record what the run did or lacked, such as
+  // a kernel (or an emulator) without the door's confinement; the failure is one line.
+  std::vector<std::string> lines;
+  for (const std::string& line : run.syslog) {
+    if (!line.starts_with("<13>")) lines.push_back(line);
+  }
+  ASSERT_EQ(lines.size(), 1u);
   // LOG_USER with LOG_ERR is priority 11; the ident carries the process number.
-  EXPECT_TRUE(run.syslog[0].starts_with("<11>")) << run.syslog[0];
-  EXPECT_NE(run.syslog[0].find(" brimquil["), std::string::npos) << run.syslog[0];
-  EXPECT_TRUE(run.syslog[0].ends_with("]: " + kDoorWhy)) << run.syslog[0];
+  EXPECT_TRUE(lines[0].starts_with("<11>")) << lines[0];
+  EXPECT_NE(lines[0].find(" brimquil["), std::string::npos) << lines[0];
+  EXPECT_TRUE(lines[0].ends_with("]: " + kDoorWhy)) << lines[0];
 }
 
 // A BBS that hands the door the caller's connection on standard input and output often gives
