@@ -180,7 +180,12 @@ void LinuxPlatformImpl::SetConsoleStatus(const ConsoleStatus& status) {
     if (!path.empty()) console_ = ConsoleSocket::Open(path, status.node);
     if (console_) keyboard_.SetMoreKeys(&console_->Keys());
   }
-  if (console_) console_->SetStatus(status);
+  if (!console_) return;
+  // Doors that share a node number (systemd's, inetd's) are told apart by these.
+  ConsoleStatus shown = status;
+  shown.pid = static_cast<int>(getpid());
+  shown.address = link_->PeerAddress();
+  console_->SetStatus(shown);
 }
 
 void LinuxPlatformImpl::StartupDone() {

@@ -1,6 +1,7 @@
 #include "support/headless_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +17,7 @@ namespace brim::test {
 HeadlessProcess::HeadlessProcess(const std::vector<std::string>& argv,
                                  const std::filesystem::path& dir,
                                  const std::vector<std::string>& env,
-                                 const std::filesystem::path& output) {
+                                 const std::filesystem::path& output, std::optional<uid_t> user) {
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -27,6 +28,9 @@ HeadlessProcess::HeadlessProcess(const std::vector<std::string>& argv,
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(out, STDERR_FILENO);
+    if (user && (setgroups(0, nullptr) != 0 || setgid(*user) != 0 || setuid(*user) != 0)) {
+      _exit(125);
+    }
     for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
     ExecOrExit(argv);
   }

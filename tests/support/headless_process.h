@@ -15,9 +15,10 @@ namespace brim::test {
 class HeadlessProcess {
  public:
   // Starts argv[0] (a path) in dir with env added to the environment; what it writes goes to
-  // output.
+  // output. With a user, the program runs as that user (and group), which takes root.
   HeadlessProcess(const std::vector<std::string>& argv, const std::filesystem::path& dir,
-                  const std::vector<std::string>& env, const std::filesystem::path& output);
+                  const std::vector<std::string>& env, const std::filesystem::path& output,
+                  std::optional<uid_t> user = std::nullopt);
   // A program still running is killed.
   ~HeadlessProcess();
   HeadlessProcess(const HeadlessProcess&) = delete;
