@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace brim::ftn {
 
@@ -45,7 +46,10 @@ std::optional<ScanState> ParseScanState(const std::vector<std::string>& lines) {
       next->find_first_not_of("0123456789abcdef") != std::string::npos) {
     return std::nullopt;
   }
-  state.mark = LogMark{*header, std::stoull(*count)};
+  // A count this system's size_t cannot hold (a 32-bit one) is no count of its log's lines.
+  const unsigned long long counted = std::stoull(*count);
+  if (counted > std::numeric_limits<size_t>::max()) return std::nullopt;
+  state.mark = LogMark{*header, static_cast<size_t>(counted)};
   state.next = static_cast<uint32_t>(std::strtoul(next->c_str(), nullptr, 16));
   if (lines.size() == 5) {
     auto staged = Value(lines[3], "send");

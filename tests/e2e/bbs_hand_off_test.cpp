@@ -19,6 +19,7 @@
 
 #include "platform/system_clock.h"
 #include "support/ansi_terminal.h"
+#include "support/emulation.h"
 #include "support/exec_child.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
@@ -252,6 +253,10 @@ TEST(SystemdDoor, SocketActivationWithAcceptServesEachConnection) {
 // A BBS that runs the door in a pty gives it the caller's terminal on standard error too: the
 // caller gets the notice, and the sysop's line goes to syslog only, not onto the caller's screen.
 TEST(StdioDoor, NoDropFileIsTheNoticeOnlyOnTheCallersTerminal) {
+  if (UnderEmulation()) {
+    GTEST_SKIP() << "qemu-user answers tcgetsid (TIOCGSID) wrongly, so the door under it cannot "
+                    "tell that standard input is its own controlling terminal";
+  }
   TempDir dir;
   AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
   PtyProcess door({kDoor, "--comm=stdio", "/Q"}, dir.Path(), 25, 80, {"TERM=ansi"});

@@ -12,11 +12,15 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
+#include <vector>
 
 #include "platform/console/console_colors.h"
 #include "platform/console/console_view.h"
+#include "platform/console/terminfo_search.h"
 #include "platform/cp437_glyphs.h"
 #include "platform/terminal_restore.h"
 
@@ -33,6 +37,44 @@ bool UseUtf8Characters() {
   if (std::setlocale(LC_CTYPE, "") && Utf8Locale()) return true;
   return std::setlocale(LC_CTYPE, "C.UTF-8") && Utf8Locale();
 }
+
+// Points ncurses at the folder that holds the terminal's entry, for one newterm, and then puts
+// TERMINFO back as it was.
+class TerminfoFolder {
+ public:
+  // why: what to tell the sysop when no place has the entry.
+  TerminfoFolder(const char* term, std::string& why) {
+    const char* terminfo = std::getenv("TERMINFO");
+    if (terminfo) saved_ = terminfo;
+    const std::vector<std::string> places =
+        TerminfoPlaces({terminfo, std::getenv("HOME"), std::getenv("TERMINFO_DIRS")});
+    const std::string place = FindTerminfo(term, places);
+    if (place.empty()) {
+      std::string looked;
+      for (const std::string& where : places) looked += (looked.empty() ? "" : ", ") + where;
+      why = std::string("no terminfo entry for the terminal type ") + term + " in " + looked +
+            " (TERMINFO may name the folder of one)";
+      return;
+    }
+    set_ = setenv("TERMINFO", place.c_str(), 1) == 0;
+    found_ = true;
+  }
+  ~TerminfoFolder() {
+    if (!set_) return;
+    if (saved_) {
+      setenv("TERMINFO", saved_->c_str(), 1);
+    } else {
+      unsetenv("TERMINFO");
+    }
+  }
+  TerminfoFolder(const TerminfoFolder&) = delete;
+  TerminfoFolder& operator=(const TerminfoFolder&) = delete;
+  bool Found() const { return found_; }
+
+ private:
+  std::optional<std::string> saved_;
+  bool set_ = false, found_ = false;
+};
 
 std::string Capability(const char* name) {
   const char* value = tigetstr(name);
@@ -55,7 +97,7 @@ class TerminalView final : public ConsoleView {
   TerminalView(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {}
   ~TerminalView() override { Close(); }
 
-  bool Open(const char* termType);
+  bool Open(const char* termType, std::string& why);
   bool Headless() const override { return false; }
   int InputFd() const override { return inFd_; }
   void Render(const LocalScreen& screen) override;
@@ -84,9 +126,12 @@ class TerminalView final : public ConsoleView {
   int cursorShown_ = -1;  // the visibility last asked of the terminal
 };
 
-bool TerminalView::Open(const char* termType) {
+bool TerminalView::Open(const char* termType, std::string& why) {
   if (!isatty(inFd_) || !isatty(outFd_) || tcgetattr(inFd_, &saved_) != 0) return false;
   bool utf8 = UseUtf8Characters();
+  if (!utf8) {
+    why = "no UTF-8 locale here (C.UTF-8): the console shows the PC's drawing characters as ?";
+  }
   for (int byte = 0; byte < 256; ++byte) {
     char32_t glyph = Cp437Glyph(static_cast<unsigned char>(byte));
     bool drawable = glyph < 0x7F || (utf8 && wcwidth(static_cast<wchar_t>(glyph)) == 1);
@@ -101,7 +146,11 @@ bool TerminalView::Open(const char* termType) {
     Release();
     return false;
   }
-  screen_ = newterm(termType && *termType ? termType : nullptr, out_, in_);
+  const char* term = termType && *termType ? termType : std::getenv("TERM");
+  if (term && *term) {
+    TerminfoFolder folder(term, why);
+    if (folder.Found()) screen_ = newterm(term, out_, in_);
+  }
   if (!screen_) {
     Release();
     return false;
@@ -284,9 +333,13 @@ std::unique_ptr<ConsoleView> MakeHeadlessView() {
   return std::make_unique<HeadlessView>();
 }
 
-std::unique_ptr<ConsoleView> MakeTerminalView(int inFd, int outFd, const char* termType) {
+std::unique_ptr<ConsoleView> MakeTerminalView(int inFd, int outFd, const char* termType,
+                                              std::string* why) {
   auto view = std::make_unique<TerminalView>(inFd, outFd);
-  if (!view->Open(termType)) return nullptr;
+  std::string trouble;
+  const bool opened = view->Open(termType, trouble);
+  if (why) *why = trouble;
+  if (!opened) return nullptr;
   return view;
 }
 
