@@ -19,6 +19,7 @@
 
 #include "platform/system_clock.h"
 #include "support/ansi_terminal.h"
+#include "support/caller_connection.h"
 #include "support/exec_child.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
@@ -29,27 +30,6 @@ namespace {
 
 const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
 const std::string kQuestion = " Post a AutoMessage (Y/[N]) _";
-
-// A caller's connection as the BBS holds it: the test's telnet client at one end, the BBS's
-// socket, which it hands to the door, at the other.
-struct BbsConnection {
-  BbsConnection() : listener(ListenOnLoopback(port)), client(port) {
-    bbsSide = accept(listener, nullptr, nullptr);
-  }
-  ~BbsConnection() {
-    if (bbsSide >= 0) close(bbsSide);
-    close(listener);
-  }
-  // The BBS's copy is closed once the door has its own, so the door's end is the last one.
-  void HandedOver() {
-    close(bbsSide);
-    bbsSide = -1;
-  }
-  uint16_t port = 0;
-  int listener;
-  TelnetClient client;
-  int bbsSide = -1;
-};
 
 // The door spawned in a folder of its own, with the files given, the connection on descriptor
 // 3 and the sysop's terminal on a pty of cols columns.
@@ -83,7 +63,7 @@ struct SpawnedDoor {
   }
 
   TempDir dir;
-  BbsConnection line;
+  CallerConnection line;
   AnsiTerminal console, caller;
   std::optional<PtyProcess> process;
 };
@@ -163,7 +143,7 @@ TEST(InetdDoor, ServesACallerOnDescriptor0AndSaysNothingOfItsOwnOnTheSocket) {
     TempDir dir;
     std::filesystem::create_directory(dir.Path() / "guest");
     if (dropFile) WriteBytes(dir.Path() / "guest/DORINFO1.DEF", kGuest);
-    BbsConnection line;
+    CallerConnection line;
     AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
     const pid_t door =
         SpawnLikeInetd({kDoor, "--comm=socket:0", "--dropfile=guest/DORINFO1.DEF", "/KEEP", "/Q"},

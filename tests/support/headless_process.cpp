@@ -16,7 +16,7 @@ namespace brim::test {
 HeadlessProcess::HeadlessProcess(const std::vector<std::string>& argv,
                                  const std::filesystem::path& dir,
                                  const std::vector<std::string>& env,
-                                 const std::filesystem::path& output) {
+                                 const std::filesystem::path& output, int fd3) {
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
@@ -27,6 +27,7 @@ HeadlessProcess::HeadlessProcess(const std::vector<std::string>& argv,
     dup2(in, STDIN_FILENO);
     dup2(out, STDOUT_FILENO);
     dup2(out, STDERR_FILENO);
+    if (fd3 >= 0) HandDown(fd3, 3);
     for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
     ExecOrExit(argv);
   }
