@@ -65,6 +65,7 @@ void StreamLink::Open(const LineParams& params) {
   outIsSocket_ = IsSocket(outFd_);
   open_ = true;
   gone_ = false;
+  drained_ = false;
   protocol_->Start(queued_);
 }
 
@@ -83,7 +84,7 @@ void StreamLink::Flush() {
 
 bool StreamLink::DataWaiting() {
   if (!open_) return false;
-  if (Received() == 0 && !gone_) Pull();
+  if (Received() == 0 && !gone_ && !drained_) Pull();
   return Received() > 0;
 }
 
@@ -137,6 +138,7 @@ int StreamLink::WriteFd() const {
 
 void StreamLink::Service() {
   if (!open_ || gone_) return;
+  drained_ = false;
   if (Received() < kMostReceived) Pull();
   WriteOut();
 }
@@ -160,7 +162,10 @@ size_t StreamLink::Pull() {
     char bytes[4096];
     ssize_t got = read(inFd_, bytes, std::min(room, sizeof bytes));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      drained_ = true;
+      break;
+    }
     if (got <= 0) {
       Lost();  // end of stream, a reset, or EIO from a hung-up terminal
       break;
