@@ -9,6 +9,9 @@
 // The figures are the median and the spread over the nodes; they move by a page or two from
 // run to run.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -92,9 +95,20 @@ bool MeasureNodes(const std::string& program, bool door, int count, const char* 
 
 }  // namespace
 
+// A program just built may still be dirty in the page cache, which smaps counts as the private
+// dirty memory of its only process: it is written out first.
+void WriteOut(const std::string& program) {
+  const int fd = open(program.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 int main(int argc, char** argv) {
   const std::string build = fs::absolute(argc > 1 ? argv[1] : "build").string();
   const Programs programs = FindPrograms(build);
+  WriteOut(programs.door);
+  WriteOut(programs.mark);
   std::printf("node_memory: %s; median (least-most) over the nodes\n", build.c_str());
   for (int count : {1, 64}) {
     if (!MeasureNodes(programs.door, true, count, "door")) return 1;
