@@ -23,6 +23,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The console's library is loaded when a console terminal first opens, not linked
+# (src/CMakeLists.txt), so dpkg-shlibdeps does not see it.
+if(NOT (BRIM_STATIC OR BRIM_LINK_CURSES))
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6 (>= 6)")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)

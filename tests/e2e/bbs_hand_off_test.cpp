@@ -21,6 +21,7 @@
 #include "support/ansi_terminal.h"
 #include "support/caller_connection.h"
 #include "support/exec_child.h"
+#include "support/headless_process.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
 #include "support/telnet_client.h"
@@ -206,6 +207,30 @@ TEST(SystemdDoor, SocketActivationWithAcceptServesEachConnection) {
   }
   kill(listener, SIGTERM);
   waitpid(listener, nullptr, 0);
+}
+
+// Started without a terminal, as a BBS starts a socket door, the door draws no console and so
+// never loads the console's library, whose pages and relocations each node would pay.
+TEST(SocketDoor, WithoutATerminalTheDoorServesTheCallerAndNeverLoadsNcurses) {
+#if !BRIM_CURSES_ON_DEMAND
+  GTEST_SKIP() << "this build links ncursesw in";
+#endif
+  TempDir dir;
+  WriteBytes(dir.Path() / "door32.sys", kDoor32);
+  CallerConnection line;
+  HeadlessProcess door({kDoor, "/Q"}, dir.Path(), {"BRIMQUIL_RUNTIME_DIR=" + dir.Path().string()},
+                       dir.Path() / "errors", line.bbsSide);
+  line.HandedOver();
+  AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
+  const long long end = brim::MonotonicMs() + 8000;
+  while (!caller.Shows(kQuestion) && brim::MonotonicMs() < end) line.client.Pump(caller, 20);
+  ASSERT_TRUE(caller.Shows(kQuestion)) << caller.ScreenText();
+  const std::string maps = ReadBytes("/proc/" + std::to_string(door.Pid()) + "/maps");
+  EXPECT_EQ(maps.find("libncursesw"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libtinfo"), std::string::npos) << maps;
+  line.client.Send("N");
+  EXPECT_EQ(door.WaitExit(), 0);
+  EXPECT_EQ(ReadBytes(dir.Path() / "errors"), "");
 }
 
 // A BBS that runs the door in a pty gives it the caller's terminal on standard error too: the
