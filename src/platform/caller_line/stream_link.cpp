@@ -23,6 +23,9 @@ constexpr int kMostPurgedChunks = 16;
 // full of protocol commands (telnet NOPs and the like) and hardly any data: the line rests this
 // long before it is read again, so such a flood cannot hold a core.
 constexpr long long kFloodRestMs = 50;
+// The output queue's room from the start: a whole screen (the board is about 3.8 KB), so the
+// first screens do not grow it step by step and leave each smaller copy behind on the heap.
+constexpr size_t kFirstQueueBytes = 4096;
 
 bool IsSocket(int fd) {
   struct stat info {};
@@ -66,6 +69,7 @@ void StreamLink::Open(const LineParams& params) {
   open_ = true;
   gone_ = false;
   drained_ = false;
+  queued_.reserve(kFirstQueueBytes);
   protocol_->Start(queued_);
 }
 
