@@ -2,34 +2,58 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/system_clock.h"
-#include "support/exec_child.h"
 
 namespace brim::test {
 
+// Started with posix_spawn: the child shares this process's memory until the exec, so what the
+// program is measured to cost (its CPU time, its page faults) is its own.
 HeadlessProcess::HeadlessProcess(const std::vector<std::string>& argv,
                                  const std::filesystem::path& dir,
                                  const std::vector<std::string>& env,
                                  const std::filesystem::path& output, int fd3) {
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    setsid();
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(126);
-    dup2(in, STDIN_FILENO);
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    if (fd3 >= 0) HandDown(fd3, 3);
-    for (const std::string& entry : env) putenv(const_cast<char*>(entry.c_str()));
-    ExecOrExit(argv);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                   O_WRONLY | O_CREAT | O_APPEND, 0600);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  // dup2 onto the same number clears close-on-exec, as HandDown does.
+  if (fd3 >= 0) posix_spawn_file_actions_adddup2(&actions, fd3, 3);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+
+  // The environment with env's entries in place of those of the same name.
+  std::vector<std::string> entries = env;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view name(*entry, std::string_view(*entry).find('='));
+    bool replaced = false;
+    for (const std::string& given : env)
+      replaced = replaced || given.rfind(std::string(name) + "=", 0) == 0;
+    if (!replaced) entries.emplace_back(*entry);
+  }
+  std::vector<char*> envp, args;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+
+  const int error = posix_spawn(&pid_, args[0], &actions, &attributes, args.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (error != 0) {
+    pid_ = -1;
+    throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(error));
   }
 }
 
