@@ -35,12 +35,35 @@ int ColorPairs() {
 #include <cassert>
 
 // The library's functions the view calls, each defined below as a call through this table.
-#define BRIM_CURSES_FUNCTIONS(X)                                                                   \
-  X(newterm)                                                                                       \
-  X(set_term) X(delscreen) X(endwin) X(tigetstr) X(wrefresh) X(wnoutrefresh) X(doupdate) X(werase) \
-      X(wmove) X(wadd_wch) X(waddnstr) X(setcchar) X(wattrset) X(raw) X(noecho) X(nonl)            \
-          X(intrflush) X(typeahead) X(keypad) X(clearok) X(curs_set) X(has_colors) X(start_color)  \
-              X(assume_default_colors) X(init_pair) X(resizeterm) X(beep)
+#define BRIM_CURSES_FUNCTIONS(X) \
+  X(newterm)                     \
+  X(set_term)                    \
+  X(delscreen)                   \
+  X(endwin)                      \
+  X(tigetstr)                    \
+  X(wrefresh)                    \
+  X(wnoutrefresh)                \
+  X(doupdate)                    \
+  X(werase)                      \
+  X(wmove)                       \
+  X(wadd_wch)                    \
+  X(waddnstr)                    \
+  X(setcchar)                    \
+  X(wattrset)                    \
+  X(raw)                         \
+  X(noecho)                      \
+  X(nonl)                        \
+  X(intrflush)                   \
+  X(typeahead)                   \
+  X(keypad)                      \
+  X(clearok)                     \
+  X(curs_set)                    \
+  X(has_colors)                  \
+  X(start_color)                 \
+  X(assume_default_colors)       \
+  X(init_pair)                   \
+  X(resizeterm)                  \
+  X(beep)
 
 namespace brim::curses {
 
