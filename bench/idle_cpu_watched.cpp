@@ -1,6 +1,7 @@
 // The CPU a door uses at the board's question with a watcher attached to its console socket:
-// the real binary in a pty, left alone for 20 seconds while a watcher reads every frame. The
-// goal: under 10 ms for the door, and at most one frame a second (the status bar's counters).
+// the real binary in a pty, left alone for 20 seconds while a watcher reads every screen
+// update. The goals: under 10 ms for the door, at most one update a second (the status bar's
+// counters), and at most 200 bytes a second to the watcher.
 //
 //   bench_idle_cpu_watched [BUILD_DIR] [SECONDS]
 
@@ -20,9 +21,9 @@
 
 namespace {
 
-// Reads what the door sends for ms milliseconds while the door's console is pumped too.
-struct FrameCount {
-  long long frames = 0, bytes = 0;
+// What the watcher received: screen updates (whole frames and changes) and bytes.
+struct UpdateCount {
+  long long updates = 0, bytes = 0;
 };
 
 }  // namespace
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
       brim::console::EncodeHello({brim::console::kVersion, brim::console::kAttach}));
   send(watcher.fd, hello.data(), hello.size(), MSG_NOSIGNAL);
   brim::console::Reader reader;
-  FrameCount count;
+  UpdateCount count;
   auto pumpWatcher = [&](int ms) {
     const long long until = brim::MonotonicMs() + ms;
     for (long long left; (left = until - brim::MonotonicMs()) > 0;) {
@@ -59,7 +60,10 @@ int main(int argc, char** argv) {
       if (got <= 0) return;
       count.bytes += got;
       reader.Feed(std::string_view(bytes, static_cast<size_t>(got)));
-      while (auto message = reader.Next()) count.frames += message->type == brim::console::kFrame;
+      while (auto message = reader.Next()) {
+        count.updates +=
+            message->type == brim::console::kFrame || message->type == brim::console::kChanges;
+      }
     }
   };
   // The first frame, the whole screen as the watcher attaches, is not counted.
@@ -76,7 +80,8 @@ int main(int argc, char** argv) {
       "idle_cpu_watched: %.2f ms of CPU in %d s at the question with a watcher (goal: under "
       "10 ms), %lld wake-ups\n",
       (end.cpuNs - start.cpuNs) / 1e6, seconds, end.sleeps - start.sleeps);
-  std::printf("idle_cpu_watched: %lld frames (goal: at most %d), %lld bytes to the watcher\n",
-              count.frames, seconds, count.bytes);
+  std::printf("idle_cpu_watched: %lld screen updates (goal: at most %d)\n", count.updates, seconds);
+  std::printf("idle_cpu_watched: %.1f bytes a second to the watcher (goal: at most 200)\n",
+              static_cast<double>(count.bytes) / seconds);
   return 0;
 }

@@ -70,7 +70,7 @@ struct SpawnedNode {
     spawnedNs = NowNs();
     process.emplace(command, folder,
                     std::vector<std::string>{"BRIMQUIL_RUNTIME_DIR=" + folder.string()}, errors,
-                    line.bbsSide);
+                    std::nullopt, line.bbsSide);
     line.HandedOver();
   }
 

@@ -3,14 +3,20 @@
 # and the BBS recipes' files under contrib/. As Debian lays them out: man pages and the
 # changelog compressed, the licence also as the copyright file.
 
-# The maintainer: by Debian's convention DEBFULLNAME and DEBEMAIL, when they are set.
-set(brim_maintainer "Brimquill contributors <brimquill@localhost>")
+# The maintainer: by Debian's convention DEBFULLNAME and DEBEMAIL, when they are set. The
+# default's domain is one reserved for examples (RFC 2606): a valid address, as Debian's checks
+# want, that names no one; a sysop who packages the door sets DEBEMAIL.
+set(brim_maintainer "Brimquill contributors <brimquill@example.org>")
 if(DEFINED ENV{DEBEMAIL} AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
   set(brim_name "$ENV{DEBFULLNAME}")
   if(brim_name STREQUAL "")
     set(brim_name "Brimquill contributors")
   endif()
   set(brim_maintainer "${brim_name} <$ENV{DEBEMAIL}>")
+endif()
+# A build folder made before keeps the former default, an address Debian's checks refuse.
+if(BRIM_PACKAGE_MAINTAINER STREQUAL "Brimquill contributors <brimquill@localhost>")
+  unset(BRIM_PACKAGE_MAINTAINER CACHE)
 endif()
 set(BRIM_PACKAGE_MAINTAINER "${brim_maintainer}"
     CACHE STRING "The maintainer named in the changelog and the Debian package")

@@ -12,9 +12,11 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "one-line AutoMessages and may post one of at most 76 characters, filtered\n"
        "against bad-word lists before it is stored. The sysop's console mirrors\n"
        "what the caller sees under a status bar, with keys for time, deletions and\n"
-       "chat. brimutil is the sysop's utility for the settings and the messages.\n"
-       "Callers on serial lines, telnet sockets or standard input and output, with\n"
-       "DORINFOn.DEF drop files, on CP437 or UTF-8 terminals.")
+       "chat. brimutil is the sysop's utility for the settings and the messages,\n"
+       "and brimwatch attaches the sysop's terminal to the console of a door that\n"
+       "runs without one. Callers on serial lines, telnet sockets or standard input\n"
+       "and output, with DORINFOn.DEF or DOOR32.SYS drop files, on CP437 or UTF-8\n"
+       "terminals.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -4,12 +4,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/caller_line/utf8_link.h"
 #include "shared/store.h"
 #include "support/door_probe.h"
 #include "support/scenario.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   brim::test::DoorScenario s;
+  // As on every real line: a PC line that takes typed UTF-8 letters as their plain letters.
+  s.platform.WrapLink([](std::unique_ptr<brim::CallerLink> inner) {
+    return std::make_unique<brim::Utf8CallerLink>(std::move(inner),
+                                                  brim::Utf8CallerLink::Mode::kPc);
+  });
   s.Write(brim::kStoreFileName, brim::test::StoreLine("A", "a"));
   brim::DoorProbe probe(s.Prepare());
   probe.OpenRemote();

@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using Action = brim::CommandOptions::Action;
   Check((o.action == Action::kError) == !o.error.empty());
   Check(o.error.find('\n') == std::string::npos);
+  // Every form --listen documents: ADDRESS:PORT, [IPV6]:PORT, and :PORT with no address for
+  // every address of the host.
   if (o.action != Action::kError && o.transport == brim::CommandOptions::Transport::kListen) {
-    Check(o.listenPort > 0 && !o.listenAddress.empty());
+    Check(o.listenPort > 0);
   }
   return 0;
 }

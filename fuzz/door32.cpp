@@ -12,12 +12,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const brim::DropLineArray lines =
       brim::ReadDropLines(brim::fuzz::ScratchFile(data, size), &count);
   Check(count <= brim::kDropFileLines);
-  if (!brim::Door32Problem(lines, count).empty()) return 0;
+  const int socket = brim::Door32Socket(lines);
+  Check(socket >= -1 && socket <= 1 << 20);
+  // A file fit to use is fit with the line on the command line too, which may also take one
+  // that leaves its handle out.
+  const bool fit = brim::Door32Problem(lines, count, false).empty();
+  const bool fitWithLine = brim::Door32Problem(lines, count, true).empty();
+  Check(!fit || fitWithLine);
+  if (!fitWithLine) return 0;
   const brim::Door32 file = brim::ReadDoor32(lines);
   Check(file.comm == brim::CommType::kLocal || file.comm == brim::CommType::kSerial ||
         file.comm == brim::CommType::kTelnet);
-  Check(file.handle >= 0 && file.node >= 1 && file.node <= 65535 && file.speed >= 0);
+  Check((file.handle >= 0 || !fit) && file.node >= 1 && file.node <= 65535 && file.speed >= 0);
   for (bool remote : {false, true}) {
+    if (!fit && !remote) continue;  // the handle is used only without a line named
     brim::CallerInfo caller;
     caller.DropLines = brim::Door32AsDorinfo(lines, remote);
     for (const std::string& line : caller.DropLines) {

@@ -31,72 +31,6 @@ std::string SysopConsole() {
   return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) ? "" : "/dev/tty";
 }
 
-int Refuse(const std::string& why) {
-  brim::Diagnose(brim::Severity::kError, why);
-  return 2;
-}
-
-void SayWaiting(const std::string& where) {
-  std::fprintf(stderr, "brimquil: waiting for a telnet caller on %s\n", where.c_str());
-}
-
-// The caller's line the options name, with the console that goes with it; nullptr and an exit
-// code when the door must not start.
-struct Line {
-  std::unique_ptr<brim::CallerLink> link;
-  std::string console = SysopConsole();
-  int exitCode = 0;
-};
-
-Line MakeLine(const brim::CommandOptions& command) {
-  Line line;
-  switch (command.transport) {
-    case Transport::kDropFile:
-      line.link = brim::MakeDropFileLink(command.telnet);
-      break;
-    case Transport::kDevice: {
-      struct stat info {};
-      if (stat(command.device.c_str(), &info) != 0) {
-        line.exitCode = Refuse(command.device + ": " + std::strerror(errno));
-      } else if (!S_ISCHR(info.st_mode)) {
-        line.exitCode = Refuse(command.device + " is not a serial device");
-      } else {
-        line.link = brim::MakeDeviceLink(command.device);
-      }
-      break;
-    }
-    case Transport::kStdio:
-      // A BBS that runs the door in a pty gives it the same terminal on standard error.
-      brim::SetStandardErrorIsCaller(brim::SameOpenFile(STDERR_FILENO, STDIN_FILENO) ||
-                                     brim::SameOpenFile(STDERR_FILENO, STDOUT_FILENO));
-      line.link = brim::MakeStdioLink();
-      line.console = brim::StdioConsole();
-      break;
-    case Transport::kSocket:
-      if (auto why = brim::CheckCallerSocket(command.socketFd)) {
-        line.exitCode = Refuse("--comm=socket:" + std::to_string(command.socketFd) + ": " + *why);
-      } else {
-        // inetd hands the connection over on descriptors 0, 1 and 2.
-        brim::SetStandardErrorIsCaller(brim::SameOpenFile(STDERR_FILENO, command.socketFd));
-        line.link = brim::MakeSocketLink(command.socketFd, command.telnet, false);
-      }
-      break;
-    case Transport::kListen: {
-      brim::Accepted caller =
-          brim::AcceptOneCaller(command.listenAddress, command.listenPort, SayWaiting);
-      if (caller.stopped) {
-        std::fprintf(stderr, "brimquil: stopped while waiting for a caller\n");
-      } else if (caller.fd < 0) {
-        line.exitCode = Refuse("--listen: " + caller.error);
-      } else {
-        line.link = brim::MakeSocketLink(caller.fd, command.telnet, true);
-      }
-      break;
-    }
-  }
-  return line;
-}
-
 // What the listing of live nodes calls the caller's line.
 std::string LineName(const brim::CommandOptions& command) {
   switch (command.transport) {
@@ -112,18 +46,98 @@ std::string LineName(const brim::CommandOptions& command) {
   }
 }
 
+// A caller's line the door cannot use: the visit is refused before it began. Where no caller
+// came (an address to listen on that does not bind), there was no visit to log.
+int Refuse(const brim::CommandOptions& command, const std::string& why, bool callerCame = true) {
+  brim::Diagnose(brim::Severity::kError, why);
+  if (callerCame) {
+    brim::LogVisitEnd(command.node > 0 ? command.node : 1, "refused", "", LineName(command), 0);
+  }
+  return 2;
+}
+
+void SayWaiting(const std::string& where) {
+  std::fprintf(stderr, "brimquil: waiting for a telnet caller on %s\n", where.c_str());
+}
+
+// The caller's line the options name, with the console that goes with it; nullptr and an exit
+// code when the door must not start.
+struct Line {
+  std::unique_ptr<brim::CallerLink> link;
+  std::string console = SysopConsole();
+  int exitCode = 0;
+};
+
+// A connection the door accepted has not been negotiated on; a handed socket has, unless the
+// command line says the door is its telnet server.
+brim::TelnetRole TelnetRoleOf(const brim::CommandOptions& command) {
+  if (!command.telnet) return brim::TelnetRole::kNone;
+  const bool serves = command.telnetServer || command.transport == Transport::kListen;
+  return serves ? brim::TelnetRole::kServes : brim::TelnetRole::kAnswers;
+}
+
+Line MakeLine(const brim::CommandOptions& command) {
+  Line line;
+  switch (command.transport) {
+    case Transport::kDropFile:
+      line.link = brim::MakeDropFileLink(TelnetRoleOf(command));
+      break;
+    case Transport::kDevice: {
+      struct stat info {};
+      if (stat(command.device.c_str(), &info) != 0) {
+        line.exitCode = Refuse(command, command.device + ": " + std::strerror(errno));
+      } else if (!S_ISCHR(info.st_mode)) {
+        line.exitCode = Refuse(command, command.device + " is not a serial device");
+      } else {
+        line.link = brim::MakeDeviceLink(command.device);
+      }
+      break;
+    }
+    case Transport::kStdio:
+      // A BBS that runs the door in a pty gives it the same terminal on standard error.
+      brim::SetStandardErrorIsCaller(brim::SameOpenFile(STDERR_FILENO, STDIN_FILENO) ||
+                                     brim::SameOpenFile(STDERR_FILENO, STDOUT_FILENO));
+      line.link = brim::MakeStdioLink();
+      line.console = brim::StdioConsole();
+      break;
+    case Transport::kSocket:
+      if (auto why = brim::CheckCallerSocket(command.socketFd)) {
+        line.exitCode =
+            Refuse(command, "--comm=socket:" + std::to_string(command.socketFd) + ": " + *why);
+      } else {
+        // inetd hands the connection over on descriptors 0, 1 and 2.
+        brim::SetStandardErrorIsCaller(brim::SameOpenFile(STDERR_FILENO, command.socketFd));
+        line.link = brim::MakeSocketLink(command.socketFd, TelnetRoleOf(command), false);
+      }
+      break;
+    case Transport::kListen: {
+      brim::Accepted caller =
+          brim::AcceptOneCaller(command.listenAddress, command.listenPort, SayWaiting);
+      if (caller.stopped) {
+        std::fprintf(stderr, "brimquil: stopped while waiting for a caller\n");
+      } else if (caller.fd < 0) {
+        line.exitCode = Refuse(command, "--listen: " + caller.error, false);
+      } else {
+        line.link = brim::MakeSocketLink(caller.fd, TelnetRoleOf(command), true);
+      }
+      break;
+    }
+  }
+  return line;
+}
+
 int RunDoor(const brim::CommandOptions& command) {
   Line line = MakeLine(command);
   if (!line.link) return line.exitCode;
-  if (command.utf8) {
-    line.link = std::make_unique<brim::Utf8CallerLink>(
-        std::move(line.link),
-        command.utf8Auto ? brim::Utf8CallerLink::Mode::kAsk : brim::Utf8CallerLink::Mode::kAlways);
-  }
+  // Every line is wrapped: a PC line still takes a letter typed in UTF-8 as its plain letter.
+  using Mode = brim::Utf8CallerLink::Mode;
+  const Mode mode = !command.utf8 ? Mode::kPc : command.utf8Auto ? Mode::kAsk : Mode::kAlways;
+  line.link = std::make_unique<brim::Utf8CallerLink>(std::move(line.link), mode);
   brim::LinuxPlatformOptions options;
   options.console = line.console;
   options.sound = command.sound;
   options.consoleSocket = command.consoleSocket;
+  options.confineTo = ".";  // the door works in its current folder, as below
   auto platform = brim::MakeLinuxPlatform(options);
   platform->SetLink(std::move(line.link));
   const bool callerLine = command.transport != Transport::kDropFile;

@@ -1,5 +1,6 @@
 // brimutil: the sysop's utilities for the door, run at the sysop's terminal in the door's
-// directory. It takes no arguments but --help and --version.
+// directory. It takes no arguments but --help and --version, or one of the InterBBS commands
+// "toss" and "scan", which need no terminal.
 
 #include <unistd.h>
 
@@ -9,10 +10,28 @@
 #include <string>
 #include <vector>
 
+#include "interbbs/net_command.h"
 #include "platform/diagnostics.h"
 #include "platform/linux_platform.h"
+#include "platform/system_clock.h"
 #include "utilities/command_line.h"
 #include "utilities/utilities.h"
+
+namespace {
+
+int RunNet(brim::ftn::NetCommand command) {
+  brim::SystemClock clock;
+  const brim::ftn::NetResult result =
+      brim::ftn::RunNetCommand(command, brim::WorkDir("."), clock.Now());
+  for (const std::string& warning : result.warnings) {
+    brim::Diagnose(brim::Severity::kWarning, warning);
+  }
+  if (!result.summary.empty()) std::printf("%s\n", result.summary.c_str());
+  if (!result.failure.empty()) brim::Diagnose(brim::Severity::kError, result.failure);
+  return result.exitCode;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   brim::OpenDiagnostics("brimutil");
@@ -28,6 +47,10 @@ int main(int argc, char** argv) {
     case brim::UtilCommand::Action::kError:
       std::fprintf(stderr, "brimutil: %s\n", command.error.c_str());
       return 2;
+    case brim::UtilCommand::Action::kToss:
+      return RunNet(brim::ftn::NetCommand::kToss);
+    case brim::UtilCommand::Action::kScan:
+      return RunNet(brim::ftn::NetCommand::kScan);
     case brim::UtilCommand::Action::kRun:
       break;
   }

@@ -1,4 +1,4 @@
-// The sysop's console of a door that runs without a terminal: brimwatch [NODE | PATH]
+// The sysop's console of a door that runs without a terminal: brimwatch [NODE | --pid=PID | PATH]
 
 #include <unistd.h>
 
@@ -23,24 +23,57 @@ int Fail(const std::string& why) {
   return 2;
 }
 
-int Attach(const brim::WatchOptions& options) {
-  std::string path = options.path;
-  if (path.empty()) {
-    auto found = brim::FindNodeSocket(options.node);
-    if (!found) {
-      std::string folders;
-      for (const std::string& folder : brim::RuntimeFoldersToSearch()) {
-        folders += (folders.empty() ? "" : " or ") + folder;
-      }
-      return Fail("no door on node " + std::to_string(options.node) + ": no " +
-                  brim::NodeSocketName(options.node) + " in " + folders);
-    }
-    path = *found;
+// Folders and sockets that failed the checks, and doors that did not answer: one line each.
+void Tell(const brim::Listing& listing) {
+  for (const std::string& line : listing.untrusted) brim::Diagnose(brim::Severity::kWarning, line);
+  for (const std::string& line : listing.unreachable)
+    brim::Diagnose(brim::Severity::kWarning, line);
+}
+
+int List() {
+  const brim::Listing listing = brim::LiveNodes();
+  std::fputs(brim::ListingText(listing.nodes).c_str(), stdout);
+  std::fflush(stdout);
+  Tell(listing);
+  return listing.untrusted.empty() ? 0 : 2;
+}
+
+// The socket of the one live door on the node, or of the process; "" and a line that says why
+// when there is none, or more than one to choose from.
+std::string FindDoor(const brim::WatchOptions& options) {
+  brim::Listing listing = brim::LiveNodes(options.pid > 0 ? 0 : options.node);
+  Tell(listing);
+  auto& nodes = listing.nodes;
+  if (options.pid > 0) {
+    std::erase_if(nodes,
+                  [&](const brim::ListedNode& node) { return node.status.pid != options.pid; });
   }
+  const std::string which = options.pid > 0 ? "with pid " + std::to_string(options.pid)
+                                            : "on node " + std::to_string(options.node);
+  if (nodes.empty()) {
+    Fail("no door " + which + ": none answered in " + brim::RuntimeFoldersText());
+    return "";
+  }
+  if (nodes.size() > 1) {
+    Fail(std::to_string(nodes.size()) + " doors are " + which +
+         "; pick one by its pid (brimwatch --pid=PID) or its socket's path:");
+    std::fputs(brim::ListingText(nodes).c_str(), stderr);
+    return "";
+  }
+  return nodes[0].path;
+}
+
+int Attach(const brim::WatchOptions& options) {
+  std::string path = options.path.empty() ? FindDoor(options) : options.path;
+  if (path.empty()) return 2;
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    // Without a terminal nothing is sent; a door that breaks the rules is the line to give.
+    brim::Connection probe = brim::ConnectConsole(path);
+    if (probe.fd < 0) return Fail(probe.error);
+    close(probe.fd);
     return Fail("attaching needs a terminal on standard input and output");
   }
-  brim::Connection connection = brim::ConnectConsole(path);
+  brim::Connection connection = brim::ConnectAndGreet(path, brim::console::kAttach);
   if (connection.fd < 0) return Fail(connection.error);
 
   brim::LinuxPlatformOptions platformOptions;
@@ -51,7 +84,7 @@ int Attach(const brim::WatchOptions& options) {
     platform.reset();
     return Fail("this terminal cannot be drawn on (is TERM set?)");
   }
-  platform->SetLink(brim::MakeSocketLink(connection.fd, false, true));
+  platform->SetLink(brim::MakeSocketLink(connection.fd, brim::TelnetRole::kNone, true));
   const brim::WatchEnd end = brim::WatchConsole(*platform);
   // The terminal is the sysop's again, with the door's last screen left on it.
   platform.reset();
@@ -89,8 +122,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "brimwatch: %s\n", options.error.c_str());
       return 2;
     case brim::WatchOptions::Action::kList:
-      std::fputs(brim::ListingText(brim::LiveNodes()).c_str(), stdout);
-      return 0;
+      return List();
     case brim::WatchOptions::Action::kAttach:
       break;
   }

@@ -29,7 +29,11 @@ Door::Door(Platform& platform, DoorOptions options)
 }
 
 int Door::Run() {
-  return RunFrom(Stage::Startup);
+  visitStart_ = platform_.Time().Now().mono;
+  const int code = RunFrom(Stage::Startup);
+  // A run that only showed the help screen was no visit.
+  if (!helpShown_) LogVisit();
+  return code;
 }
 
 int Door::RunFrom(Stage first) {
@@ -81,6 +85,7 @@ Stage Door::Dispatch(Stage stage) {
     case Stage::ExitWait:
       return ExitWait();
     case Stage::Help:
+      helpShown_ = true;
       return ShowHelpScreen();
     case Stage::Exit:
       break;

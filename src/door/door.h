@@ -55,6 +55,15 @@ struct DoorOptions {
 // The caller's bytes that answer a yes-or-no question: Y, N (either case), ESC and Enter.
 bool AnswersYesNo(char byte);
 
+// The caller's line as the listing of live nodes and the caller log name it: "LOCAL", the
+// command line's (given), else the drop file's.
+std::string CallerLineName(bool local, const std::string& given, int commType);
+
+// The caller log's line in syslog (a notice): how the visit on the node ended, the caller ("":
+// unknown), the line and the visit's seconds.
+void LogVisitEnd(int node, const std::string& outcome, const std::string& caller,
+                 const std::string& line, long long seconds);
+
 // Raised by the link wrapper when the caller is gone while carrier events are on.
 struct CarrierLostSignal {};
 
@@ -82,11 +91,18 @@ class Door {
   // Hands the platform the door's status when it changed, once the node is known.
   void PublishConsoleStatus();
 
+  // --- session/visit_log.cpp: the caller log's line in syslog at the end of every visit.
+  // The caller's whole name, "" when no drop file gave one (the listing shows it too).
+  std::string CallerName() const;
+  std::string VisitOutcome() const;
+  void LogVisit();
+
   // --- startup/startup.cpp
   Stage Startup();
   void BannerSweep(int c1, int c2);
   void EnterBoardPause();
   void ShowLocalViewingNote();
+  void NoteUnwritableFolder();
 
   // --- session/output.cpp: everything the caller and the sysop see passes through here.
   void SendText(std::string_view text);
@@ -311,8 +327,13 @@ class Door {
   bool carrierEvents_ = true;  // off only around the writes of a post
   bool portOpen_ = false;
   bool trapped_ = false;
+  bool hungUp_ = false;     // the carrier-lost exit ran
+  bool helpShown_ = false;  // the run showed the help screen, and was no visit
+  bool posted_ = false;     // a post went to the store
+  MonoMs visitStart_ = 0;
   int exitCode_ = 0;
   std::string handOffProblem_;    // why the drop file or the line cannot be used
+  int noticeSocket_ = -1;         // the socket a refused DOOR32.SYS names, for the notice
   Stage stage_ = Stage::Startup;  // the stage running, for the status record
   bool nodeKnown_ = false;        // the drop file was looked for, or the node was given
   std::optional<ConsoleStatus> lastStatus_;

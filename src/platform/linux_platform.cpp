@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/diagnostics.h"
 #include "platform/free_memory.h"
 #include "platform/queued_sound.h"
+#include "platform/sandbox.h"
 #include "platform/signal_pipe.h"
 #include "platform/system_clock.h"
 #include "platform/tone_devices.h"
@@ -85,7 +87,8 @@ class LinuxPlatformImpl final : public LinuxPlatform {
         toneDevice_(MakeToneDevice(options.sound, *view_)),
         sound_(clock_, toneDevice_.get()),
         link_(std::make_unique<NoLink>()),
-        consolePath_(options.consoleSocket) {
+        consolePath_(options.consoleSocket),
+        confineTo_(options.confineTo) {
     // A line written to the terminal the console draws on would be wiped by the next frame.
     if (!view_->Headless() && isatty(STDERR_FILENO)) HoldStandardError(true);
   }
@@ -115,6 +118,7 @@ class LinuxPlatformImpl final : public LinuxPlatform {
   bool HangupSignalled() override { return SignalPipe::Hangups() > 0; }
   bool ConsoleSeen() override { return !view_->Headless() || (console_ && console_->Watched()); }
   void SetConsoleStatus(const ConsoleStatus& status) override;
+  void StartupDone() override;
   void Wait(MonoMs deadline, unsigned wake) override;
 
   void SetLink(std::unique_ptr<CallerLink> link) override {
@@ -150,6 +154,7 @@ class LinuxPlatformImpl final : public LinuxPlatform {
   std::string consolePath_;
   bool consoleTried_ = false;
   std::unique_ptr<ConsoleSocket> console_;
+  std::string confineTo_;
   std::vector<pollfd> fds_;
 };
 
@@ -168,7 +173,23 @@ void LinuxPlatformImpl::SetConsoleStatus(const ConsoleStatus& status) {
     if (!path.empty()) console_ = ConsoleSocket::Open(path, status.node);
     if (console_) keyboard_.SetMoreKeys(&console_->Keys());
   }
-  if (console_) console_->SetStatus(status);
+  if (!console_) return;
+  // Doors that share a node number (systemd's, inetd's) are told apart by these.
+  ConsoleStatus shown = status;
+  shown.pid = static_cast<int>(getpid());
+  shown.address = link_->PeerAddress();
+  console_->SetStatus(shown);
+}
+
+void LinuxPlatformImpl::StartupDone() {
+  if (confineTo_.empty()) return;
+  SandboxPlan plan{confineTo_, ""};
+  if (console_) {
+    const std::filesystem::path folder = std::filesystem::path(console_->Path()).parent_path();
+    plan.socketFolder = folder.empty() ? "." : folder.string();
+  }
+  confineTo_.clear();
+  for (const std::string& line : ConfineProcess(plan).missing) Diagnose(Severity::kNotice, line);
 }
 
 int64_t LinuxPlatformImpl::FreeMemory() {

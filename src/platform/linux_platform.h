@@ -17,6 +17,9 @@ struct LinuxPlatformOptions {
   // The console socket's path; "" for node<N>.sock in the runtime folder (console_place.h).
   // It is opened by the first SetConsoleStatus.
   std::string consoleSocket;
+  // Not empty: StartupDone confines the process to this folder, the console socket's folder
+  // and the few system files the platform reads (sandbox.h).
+  std::string confineTo;
 };
 
 // Takes over the console terminal (raw keyboard, full-screen view) until destroyed, and then

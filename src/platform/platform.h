@@ -49,6 +49,10 @@ class Platform {
   // The door's state for the listing of live nodes, handed over when it changes. The first
   // one, which names the node, opens the door's console socket.
   virtual void SetConsoleStatus(const ConsoleStatus& status) = 0;
+  // The door's start-up is through: its settings, filter words and drop file are read, and its
+  // line and console socket are open. The Linux platform confines the process from here on, as
+  // its options say (sandbox.h).
+  virtual void StartupDone() = 0;
   // The only place a program sleeps. Flushes the caller's output and shows the local screen,
   // then returns at the deadline, or earlier when something named in wake is waiting, the
   // carrier changed or a hang-up signal came.

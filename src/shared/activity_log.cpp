@@ -16,9 +16,10 @@ std::string LogDate(const Moment& now) {
 }
 
 // "BRIMQUILL 1.O  14:03:22  Jan.O5.1996  ", the stamp every entry line 2 carries.
-std::string Stamp(const Moment& now) {
-  return std::string(kProductName) + " " + kVersionText + "  " + ClockTime(now) + "  " +
-         LogDate(now) + "  ";
+std::string Stamp(const Moment& now, EntryOrigin origin = EntryOrigin::kDoor) {
+  const char* version = origin == EntryOrigin::kNetwork ? kNetworkVersionText : kVersionText;
+  return std::string(kProductName) + " " + version + "  " + ClockTime(now) + "  " + LogDate(now) +
+         "  ";
 }
 
 constexpr size_t kPosterWidth = 24;
@@ -52,19 +53,20 @@ std::string LevelPart(std::string_view accessLevel) {
 
 }  // namespace
 
-std::string PostedEntry(const Moment& now, std::string_view poster, std::string_view text) {
+std::string PostedEntry(const Moment& now, std::string_view poster, std::string_view text,
+                        EntryOrigin origin) {
   std::string top = std::string(1, cp437::kLightDownRight) + Repeat(cp437::kLightHorizontal, 2) +
-                    " " + Stamp(now) +
+                    " " + Stamp(now, origin) +
                     PosterPart(poster, cp437::kLightHorizontal, cp437::kLightDownLeft);
   std::string bottom = TextLine(cp437::kLightUpRight, text, cp437::kLightUpLeft);
   return "\r\n" + top + "\r\n" + bottom + "\r\n";
 }
 
 std::string TurnedDownEntry(const Moment& now, std::string_view poster, std::string_view text,
-                            const TurnedDownLine& line) {
+                            const TurnedDownLine& line, EntryOrigin origin) {
   const char rule = cp437::kDoubleHorizontal;
-  std::string top = std::string(1, cp437::kDoubleDownRight) + Repeat(rule, 2) + " " + Stamp(now) +
-                    PosterPart(poster, rule, cp437::kDoubleDownLeft);
+  std::string top = std::string(1, cp437::kDoubleDownRight) + Repeat(rule, 2) + " " +
+                    Stamp(now, origin) + PosterPart(poster, rule, cp437::kDoubleDownLeft);
   std::string middle = TextLine(cp437::kDoubleVertical, text, cp437::kDoubleVertical);
   std::string name = Upper(Left(line.category, 15));
   std::string mode = RightAligned("(" + Left(line.sessionMode, 6) + ")", 8);

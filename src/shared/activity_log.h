@@ -27,12 +27,19 @@ struct TurnedDownLine {
   std::string accessLevel;  // as the drop file gave it; a value of 0 is shown as UNKNOWN
 };
 
+// Who made an entry: a caller at the door, or another board through InterBBS. A network
+// entry's stamp carries "NET" in place of the version ("BRIMQUILL NET"), same width, so the
+// log reads as before and a post that came in is never sent out again.
+enum class EntryOrigin { kDoor, kNetwork };
+constexpr const char* kNetworkVersionText = "NET";
+
 // The poster is cut to 24 characters and the text to 76, so that every line is 80 wide.
 // A saved AutoMessage, boxed in light lines, starting with its empty line.
-std::string PostedEntry(const Moment& now, std::string_view poster, std::string_view text);
+std::string PostedEntry(const Moment& now, std::string_view poster, std::string_view text,
+                        EntryOrigin origin = EntryOrigin::kDoor);
 // A post the filter refused, boxed in double lines, starting with its empty line.
 std::string TurnedDownEntry(const Moment& now, std::string_view poster, std::string_view text,
-                            const TurnedDownLine& line);
+                            const TurnedDownLine& line, EntryOrigin origin = EntryOrigin::kDoor);
 
 // Makes sure the log exists with its header: a missing or empty log is (re)created.
 void EnsureActivityLog(const WorkDir& dir, const Moment& now);

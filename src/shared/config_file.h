@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shared/files.h"
@@ -12,6 +13,10 @@
 namespace brim {
 
 constexpr const char* kConfigFileName = "BRIMQUIL.CFG";
+
+// The 31 characters that separate the words of the door's switches, in the configuration's
+// default switches and on its command line: the slashes are optional.
+constexpr std::string_view kSwitchDelimiters = " `'~\\*!@#$%^&-=[]<>|+_/;:(),.\t\"";
 
 // A number with the text it was typed or read as. The number is shown and checked; the text is
 // what the writer writes. An empty text stands for the default.

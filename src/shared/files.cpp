@@ -185,6 +185,15 @@ fs::path WorkDir::operator/(std::string_view name) const {
   return root_ / std::string(name);
 }
 
+std::string AbsolutePath(const fs::path& path) {
+  std::error_code ignored;
+  fs::path full = fs::absolute(path, ignored).lexically_normal();
+  if (full.empty()) return path.string();
+  // "/bbs/door/." reads "/bbs/door/" once normal: the folder is named without its slash.
+  if (!full.has_filename() && full.has_relative_path()) full = full.parent_path();
+  return full.string();
+}
+
 DirLock::DirLock(const WorkDir& dir) {
   fs::path file = dir / kLockFileName;
   fd_ = OpenFile(file, O_RDWR | O_CREAT, NewFileMode());

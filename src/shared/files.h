@@ -44,6 +44,9 @@ class WorkDir {
   std::filesystem::path root_;
 };
 
+// A path as messages name it: absolute and normal, a folder without its trailing slash.
+std::string AbsolutePath(const std::filesystem::path& path);
+
 // The lock file's name; it stays empty and is never removed.
 constexpr const char* kLockFileName = "BRIMQUIL.LCK";
 

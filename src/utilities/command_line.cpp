@@ -20,8 +20,11 @@ std::string Shown(std::string text) {
 UtilCommand ParseUtilCommand(const std::vector<std::string>& args) {
   UtilCommand command;
   bool help = false, version = false;
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (i == 0 && (arg == "toss" || arg == "scan")) {
+      command.action = arg == "toss" ? UtilCommand::Action::kToss : UtilCommand::Action::kScan;
+    } else if (arg == "--help" || arg == "-h") {
       help = true;
     } else if (arg == "--version") {
       version = true;
@@ -42,9 +45,14 @@ UtilCommand ParseUtilCommand(const std::vector<std::string>& args) {
 
 std::string UtilUsageText() {
   return "Usage: brimutil [OPTION]\n"
+         "       brimutil toss | scan\n"
          "The sysop's utilities for the Brimquill door: the settings (BRIMQUIL.CFG), the\n"
          "AutoMessages (BRIMQUIL.DAT) and a viewer of the door's log, turned-down posts and\n"
          "filter words. Run it at a terminal of at least 80 x 25, in the door's folder.\n"
+         "\n"
+         "InterBBS, as set up in BRIMQUIL.NET (for the BBS's events, cron or a timer):\n"
+         "  toss        put the oneliners of the packets in the inbound on the board\n"
+         "  scan        write the posts saved since the last scan into a packet\n"
          "\n"
          "  -h, --help  show this help and exit\n"
          "  --version   show the version and exit\n";

@@ -1,6 +1,6 @@
 #pragma once
-// brimwatch's command line: nothing (list the live nodes), a node number or a socket path
-// (attach), --help, --version. Pure.
+// brimwatch's command line: nothing (list the live nodes), a node number, --pid=PID or a
+// socket path (attach), --help, --version. Pure.
 
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@ struct WatchOptions {
   enum class Action { kList, kAttach, kHelp, kVersion, kError };
   Action action = Action::kList;
   int node = 0;      // kAttach by node number
+  int pid = 0;       // kAttach by the door's process
   std::string path;  // kAttach by socket path
   std::string error;
 };

@@ -26,10 +26,6 @@ class Session {
 
   WatchEnd Run() {
     link_.Open(LineParams{});
-    std::string hello;
-    console::Append(hello, console::kHello,
-                    console::EncodeHello({console::kVersion, console::kAttach}));
-    link_.Send(hello);
     for (;;) {
       p_.Wait(p_.Time().Now().mono + kIdleWaitMs, kWakeAll);
       if (TakeDoorBytes()) return end_;
@@ -91,6 +87,15 @@ class Session {
       case console::kFrame:
         // A malformed frame is skipped; the next one draws the screen whole again.
         if (greeted_ && console::DecodeFrame(message.payload, p_.Screen())) end_.framed = true;
+        return false;
+      case console::kChanges:
+        // Changes apply to the screen a frame drew: without one, or when they do not fit,
+        // what is shown could no longer be trusted.
+        if (!greeted_) return false;
+        if (!end_.framed || !console::DecodeChanges(message.payload, p_.Screen())) {
+          Refuse("the door sent screen changes that do not fit its screen");
+          return true;
+        }
         return false;
       case console::kRefused:
         Refuse("the door refused: " + Printable(message.payload));

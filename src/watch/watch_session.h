@@ -1,5 +1,6 @@
 #pragma once
-// An attached watcher, on the platform seam: the platform's link is the door's console socket.
+// An attached watcher, on the platform seam: the platform's link is the door's console socket,
+// on which the watcher has said hello as it connected (ConnectAndGreet).
 // The door's frames are put on the platform's screen, which its view draws; the keys the
 // platform's keyboard decodes go to the door, except Ctrl-], which detaches.
 

@@ -32,6 +32,7 @@
 #include "shared/files.h"
 #include "shared/store.h"
 #include "support/ansi_terminal.h"
+#include "support/caller_visit.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
 #include "support/telnet_client.h"
@@ -48,107 +49,6 @@ const int kDoors = std::getenv("BRIM_CLUSTER_DOORS")
                        : 32;
 constexpr int kUtilityRuns = 4;
 constexpr long long kVisitLimitMs = 90000;
-
-std::string DropFile(int node) {
-  std::string bytes;
-  for (std::string line :
-       {std::string("CLUSTER BBS"), std::string("SYS"), std::string("OP"), std::string("COM1"),
-        std::string("38400 BAUD,N,8,1"), std::string("0"), "CALLER" + std::to_string(node),
-        std::string("NODE"), std::string("SPRINGFIELD"), std::string("1"), std::string("100"),
-        std::string("30")}) {
-    bytes += line + "\r\n";
-  }
-  return bytes;
-}
-
-// A listening socket on an ephemeral loopback port; the caller connects, and the accepted end
-// is the descriptor the BBS hands the door.
-struct CallerConnection {
-  CallerConnection() {
-    uint16_t port = 0;
-    int listener = ListenOnLoopback(port);
-    client = std::make_unique<TelnetClient>(port);
-    doorSide = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    close(listener);
-  }
-  std::unique_ptr<TelnetClient> client;
-  int doorSide = -1;
-};
-
-// One caller's visit: the question, "Y", the post, "S", and the end of the visit.
-struct Visit {
-  enum class Step { kQuestion, kEditor, kSaveMenu, kEnd, kDone };
-
-  Visit(int node, const fs::path& folder, const std::string& text, const fs::path& errors)
-      : node(node), text(text), errors(errors) {
-    WriteBytes(folder / ("node" + std::to_string(node)) / "DORINFO1.DEF", DropFile(node));
-    pid = fork();
-    if (pid == 0) {
-      setsid();  // no controlling terminal: the door runs headless, as under a BBS
-      if (chdir(folder.c_str()) != 0) _exit(127);
-      int in = open("/dev/null", O_RDONLY);
-      int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(in, 0);
-      dup2(err, 1);
-      dup2(err, 2);
-      dup2(line.doorSide, 3);
-      // Each node its own number, so its console socket (in the scratch folder) is its own.
-      setenv("BRIMQUIL_RUNTIME_DIR", errors.parent_path().c_str(), 1);
-      const std::string dropFile = "--dropfile=node" + std::to_string(node) + "/DORINFO1.DEF";
-      const std::string nodeNumber = "--node=" + std::to_string(node);
-      execl(kDoor.c_str(), kDoor.c_str(), "--comm=socket:3", dropFile.c_str(), nodeNumber.c_str(),
-            "/Q", nullptr);
-      _exit(127);
-    }
-    close(line.doorSide);
-  }
-
-  // One pass: read what arrived, answer the prompt on the screen, reap the door.
-  void Pass() {
-    line.client->Pump(screen, 1);
-    switch (step) {
-      case Step::kQuestion:
-        if (screen.Shows(" Post a AutoMessage (Y/[N]) _")) Answer("Y", Step::kEditor);
-        break;
-      case Step::kEditor:
-        if (screen.Shows("Write your AutoMessage.")) Answer(text + "\r", Step::kSaveMenu);
-        break;
-      case Step::kSaveMenu:
-        if (screen.Shows("(R)estart AutoMessage ([S]/A/C/R) _")) Answer("S", Step::kEnd);
-        break;
-      case Step::kEnd:
-      case Step::kDone:
-        break;
-    }
-    if (line.client->Transcript().find("Saved.") != std::string::npos) saved = true;
-    int status = 0;
-    if (!exitCode && waitpid(pid, &status, WNOHANG) == pid) {
-      exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (exitCode && (line.client->ServerClosed() || saved)) step = Step::kDone;
-  }
-  void Answer(const std::string& keys, Step next) {
-    line.client->Send(keys);
-    step = next;
-  }
-  void Stop() {
-    if (!exitCode) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      exitCode = -1;
-    }
-  }
-
-  int node;
-  std::string text;
-  fs::path errors;
-  CallerConnection line;
-  AnsiTerminal screen{AnsiTerminal::Flavor::kAnsiBbs};
-  pid_t pid = -1;
-  Step step = Step::kQuestion;
-  bool saved = false;
-  std::optional<int> exitCode;
-};
 
 // The utilities adding one AutoMessage, typed as a sysop types it once each prompt shows.
 struct UtilityRun {
@@ -277,7 +177,7 @@ TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
     const std::string text = "Node " + std::to_string(node) + " says hello through mount " +
                              (onFirst ? "one" : "two") + " in " + run;
     posted.insert(text);
-    visits.push_back(std::make_unique<Visit>(node, onFirst ? first : second, text,
+    visits.push_back(std::make_unique<Visit>(kDoor, node, onFirst ? first : second, text,
                                              scratch.Path() / ("door" + std::to_string(node))));
   }
   std::vector<std::unique_ptr<UtilityRun>> utilities;

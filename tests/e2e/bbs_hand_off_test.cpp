@@ -88,6 +88,9 @@ TEST(SocketDoor, ADoor32SysWithCommType2ServesTheCallerOnDescriptor3) {
   EXPECT_TRUE(door.Until([&] { return door.line.client.ServerClosed(); }, 2000));
   EXPECT_EQ(door.Names(), (std::vector<std::string>{"BRIMQUIL.DAT", "door32.sys"}));
   EXPECT_EQ(ReadBytes(door.dir.Path() / "door32.sys"), kDoor32);
+  // The BBS negotiated with its caller and passes the door's bytes on as they are: an offer of
+  // the door's own would be stray bytes on the caller's screen.
+  EXPECT_EQ(door.line.client.Negotiations(), "");
 }
 
 // The most common set-up mistake: the socket door is started where no drop file is.
@@ -107,6 +110,19 @@ TEST(SocketDoor, NoDropFileIsANoticeAndTheCloseAndExitCode2AtOnce) {
                             "DORINF10.DEF to DORINF32.DEF and DOOR32.SYS, each in any case";
   EXPECT_TRUE(door.console.Shows(tried)) << door.console.ScreenText();
   EXPECT_EQ(door.Names(), (std::vector<std::string>{"BRIMQUIL.DAT"}));
+}
+
+// A DOOR32.SYS the door cannot use still names the caller's socket: the caller is told there.
+TEST(SocketDoor, AnUnusableDoor32SysTellsTheCallerOnTheSocketItNames) {
+  const std::string shortFile = "2\r\n3\r\n38400\r\nTest BBS\r\n";
+  SpawnedDoor door({}, {{"door32.sys", shortFile}}, 250);
+  EXPECT_EQ(door.process->WaitExit(door.console, 2000), 2);
+  ASSERT_TRUE(door.Until([&] { return door.line.client.ServerClosed(); }, 1000));
+  EXPECT_EQ(door.line.client.Transcript(),
+            "This door is not set up yet. Please tell the sysop.\r\n");
+  EXPECT_TRUE(door.console.Shows("it has 4 of the 11 lines of a DOOR32.SYS"))
+      << door.console.ScreenText();
+  EXPECT_EQ(ReadBytes(door.dir.Path() / "door32.sys"), shortFile);
 }
 
 // Runs argv in dir as inetd runs a server: the connection on descriptors 0, 1 and 2, no
@@ -146,9 +162,9 @@ TEST(InetdDoor, ServesACallerOnDescriptor0AndSaysNothingOfItsOwnOnTheSocket) {
     if (dropFile) WriteBytes(dir.Path() / "guest/DORINFO1.DEF", kGuest);
     CallerConnection line;
     AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
-    const pid_t door =
-        SpawnLikeInetd({kDoor, "--comm=socket:0", "--dropfile=guest/DORINFO1.DEF", "/KEEP", "/Q"},
-                       dir.Path(), line.bbsSide);
+    const pid_t door = SpawnLikeInetd({kDoor, "--comm=socket:0", "--telnet-server",
+                                       "--dropfile=guest/DORINFO1.DEF", "/KEEP", "/Q"},
+                                      dir.Path(), line.bbsSide);
     line.HandedOver();
     bool answered = false;
     const int code = WaitChild(
@@ -169,6 +185,9 @@ TEST(InetdDoor, ServesACallerOnDescriptor0AndSaysNothingOfItsOwnOnTheSocket) {
         << line.client.Transcript();
     if (dropFile) {
       EXPECT_EQ(ReadBytes(dir.Path() / "guest/DORINFO1.DEF"), kGuest);
+      // No one negotiated on inetd's fresh connection: the door is its telnet server.
+      EXPECT_NE(line.client.Negotiations().find("WILL 1"), std::string::npos)
+          << line.client.Negotiations();
     }
   }
 }
@@ -190,7 +209,8 @@ TEST(SystemdDoor, SocketActivationWithAcceptServesEachConnection) {
     dup2(quiet, STDERR_FILENO);
     const std::string address = "127.0.0.1:" + std::to_string(port);
     execl(activate, activate, "-l", address.c_str(), "-a", kDoor.c_str(), "--comm=socket:3",
-          "--dropfile=guest/DORINFO1.DEF", "/KEEP", "/Q", static_cast<char*>(nullptr));
+          "--telnet-server", "--dropfile=guest/DORINFO1.DEF", "/KEEP", "/Q",
+          static_cast<char*>(nullptr));
     _exit(127);
   }
   for (int call = 0; call < 2; ++call) {
@@ -204,6 +224,7 @@ TEST(SystemdDoor, SocketActivationWithAcceptServesEachConnection) {
     while (!client.ServerClosed() && brim::MonotonicMs() < end) client.Pump(caller, 20);
     EXPECT_TRUE(client.ServerClosed()) << call;
     EXPECT_TRUE(caller.Shows("Aborted.")) << caller.ScreenText();
+    EXPECT_NE(client.Negotiations().find("WILL 1"), std::string::npos) << client.Negotiations();
   }
   kill(listener, SIGTERM);
   waitpid(listener, nullptr, 0);
@@ -219,7 +240,7 @@ TEST(SocketDoor, WithoutATerminalTheDoorServesTheCallerAndNeverLoadsNcurses) {
   WriteBytes(dir.Path() / "door32.sys", kDoor32);
   CallerConnection line;
   HeadlessProcess door({kDoor, "/Q"}, dir.Path(), {"BRIMQUIL_RUNTIME_DIR=" + dir.Path().string()},
-                       dir.Path() / "errors", line.bbsSide);
+                       dir.Path() / "errors", std::nullopt, line.bbsSide);
   line.HandedOver();
   AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
   const long long end = brim::MonotonicMs() + 8000;

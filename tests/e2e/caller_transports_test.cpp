@@ -4,8 +4,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/select.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/sandbox.h"
+#include "platform/system_clock.h"
 #include "support/ansi_terminal.h"
+#include "support/exec_child.h"
 #include "support/golden.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
@@ -92,6 +98,20 @@ struct TelnetVisit {
   AnsiTerminal caller;
 };
 
+// From the question on: "Y", a post typed in UTF-8 with letters that have diacritics, saved;
+// the store once the door has ended ("" when the visit did not get there).
+std::string PostedAtTheQuestion(TelnetVisit& visit) {
+  visit.client.Send("Y");
+  if (!visit.UntilShown("Write your AutoMessage.")) return "";
+  visit.client.Send("Hello caf\u00E9 na\u00EFve\r");
+  if (!visit.UntilShown(kSaveMenu)) return "";
+  visit.client.Send("S");
+  if (!visit.UntilShown("Saved.") || visit.door.process->WaitExit(visit.door.console) != 0) {
+    return "";
+  }
+  return visit.door.Read("BRIMQUIL.DAT");
+}
+
 TEST(CallerOverTelnet, SeesTheTitleAndTheBoardAndIsAbortedOnN) {
   TelnetVisit visit;
   ASSERT_TRUE(visit.client.Connected());
@@ -116,6 +136,39 @@ TEST(CallerOverTelnet, SeesTheTitleAndTheBoardAndIsAbortedOnN) {
   EXPECT_EQ(visit.door.Read("DORINFO1.OLD"), RemoteDropFile());
 }
 
+// What /proc says of a process: the value of one line of its status ("" when missing).
+std::string StatusField(pid_t pid, const std::string& field) {
+  const std::string status = ReadBytes("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("\n" + field + ":");
+  if (at == std::string::npos) return "";
+  const size_t from = status.find_first_not_of(" \t", at + field.size() + 2);
+  return status.substr(from, status.find('\n', from) - from);
+}
+
+// True when a process here can install the door's system call filter (not under qemu-user, for
+// one, which refuses seccomp): a child tries.
+bool MachineFiltersSystemCalls() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(ConfineProcess({"/", ""}).syscallFilter ? 0 : 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Once start-up is through the door has given up new privileges and runs under its system call
+// filter (the sandbox's own tests show what each layer refuses).
+TEST(CallerOverTelnet, TheDoorServingACallerIsConfined) {
+  TelnetVisit visit;
+  ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
+  const pid_t pid = visit.door.process->Pid();
+  EXPECT_EQ(StatusField(pid, "NoNewPrivs"), "1");
+  if (!MachineFiltersSystemCalls()) GTEST_SKIP() << "no seccomp filter can be installed here";
+  EXPECT_EQ(StatusField(pid, "Seccomp"), "2");  // a filter
+  visit.client.Send("N");
+  EXPECT_TRUE(visit.Until([&] { return visit.client.ServerClosed(); }));
+  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
+}
+
 // A caller whose terminal speaks UTF-8 sees the PC's drawing characters as such, and no PC byte
 // above 127 reaches them; typing and saving work as for any caller, accents and all.
 TEST(CallerOverTelnet, AUtf8CallerSeesTheDrawingCharactersAsUnicode) {
@@ -127,15 +180,16 @@ TEST(CallerOverTelnet, AUtf8CallerSeesTheDrawingCharactersAsUnicode) {
   EXPECT_EQ(visit.client.Transcript().find('\xFE'), std::string::npos);
   // The board starts at the top: the clear homed the cursor on a terminal that does not.
   EXPECT_EQ(visit.caller.RowText(1).rfind("BRIMQUILL v1.O", 0), 0u) << visit.caller.ScreenText();
-  visit.client.Send("Y");
-  ASSERT_TRUE(visit.UntilShown("Write your AutoMessage.")) << visit.caller.ScreenText();
-  visit.client.Send("Hello caf\u00E9 na\u00EFve\r");  // letters with diacritics keep their words
-  ASSERT_TRUE(visit.UntilShown(kSaveMenu)) << visit.caller.ScreenText();
-  visit.client.Send("S");
-  ASSERT_TRUE(visit.UntilShown("Saved.")) << visit.caller.ScreenText();
-  EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);
-  const std::string store = visit.door.Read("BRIMQUIL.DAT");
-  EXPECT_NE(store.find("~Hello cafe naive\r\n"), std::string::npos) << store;
+  // Letters with diacritics keep their words.
+  EXPECT_NE(PostedAtTheQuestion(visit).find("~Hello cafe naive\r\n"), std::string::npos);
+}
+
+// A BBS that converts the door's PC bytes for a UTF-8 caller passes the caller's typing on as
+// UTF-8: on a PC line too, letters with diacritics come in as their plain letters.
+TEST(CallerOverTelnet, Utf8TypedOnAPcLineKeepsItsWords) {
+  TelnetVisit visit;
+  ASSERT_TRUE(visit.UntilShown(kQuestion)) << visit.caller.ScreenText();
+  EXPECT_NE(PostedAtTheQuestion(visit).find("~Hello cafe naive\r\n"), std::string::npos);
 }
 
 // --utf8=auto: the door asks the caller's terminal before its first byte; a terminal that shows
@@ -363,6 +417,58 @@ TEST(CallerOnStandardInput, TheCallersTerminalGetsTheDoorAndItsModesBack) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+// A BBS that runs the door in a pty and stops reading it the moment the door exits, as WWIV's
+// STDIO chains do: a select of up to a second, then a look whether the door ended, then one
+// byte read. Returns what it read, and the door's exit code.
+std::pair<std::string, int> VisitLikeAByteReadingBbs(const std::filesystem::path& dir) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    ExecOrExit({kDoor, "--comm=stdio", "/Q"});
+  }
+  std::string read;
+  bool answered = false;
+  int code = -1;
+  for (const long long end = brim::MonotonicMs() + 10000; brim::MonotonicMs() < end;) {
+    fd_set ready;
+    FD_ZERO(&ready);
+    FD_SET(master, &ready);
+    timeval second{1, 0};
+    if (select(master + 1, &ready, nullptr, nullptr, &second) < 0) break;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      break;
+    }
+    char byte;
+    if (FD_ISSET(master, &ready) && ::read(master, &byte, 1) == 1) read.push_back(byte);
+    if (!answered && read.find(kQuestion) != std::string::npos) {
+      answered = write(master, "N", 1) == 1;
+    }
+  }
+  if (code == -1) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  close(master);
+  return {read, code};
+}
+
+TEST(CallerOnStandardInput, ABbsThatStopsReadingWhenTheDoorEndsStillGetsItsLastBytes) {
+  for (int visit = 0; visit < 3; ++visit) {
+    TempDir dir;
+    WriteBytes(dir.Path() / "DORINFO1.DEF", RemoteDropFile());
+    const auto [read, code] = VisitLikeAByteReadingBbs(dir.Path());
+    EXPECT_EQ(code, 0) << visit;
+    // The end word, then the colours put back: the door's last bytes.
+    EXPECT_NE(read.find("Aborted."), std::string::npos) << visit;
+    EXPECT_TRUE(read.ends_with("\x1b[40m"))
+        << visit << ": "
+        << ReadableBytes(read.substr(read.size() - std::min<size_t>(read.size(), 20)));
+  }
 }
 
 TEST(CallerTransports, WaitingForATelnetCallerEndsCleanlyOnTermOrInterrupt) {

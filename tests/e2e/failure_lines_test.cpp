@@ -98,11 +98,33 @@ TEST(FailureLines, TheDoorsErrorTrapGoesToStandardErrorAndSyslogAndEndsWith1) {
   if (!run.exitCode) GTEST_SKIP() << "no private mount namespace here";
   EXPECT_EQ(*run.exitCode, 1);
   EXPECT_EQ(run.standardError, "brimquil: " + kDoorWhy + "\n");
-  ASSERT_EQ(run.syslog.size(), 1u);
+  ASSERT_EQ(run.syslog.size(), 2u);
   // LOG_USER with LOG_ERR is priority 11; the ident carries the process number.
   EXPECT_TRUE(run.syslog[0].starts_with("<11>")) << run.syslog[0];
   EXPECT_NE(run.syslog[0].find(" brimquil["), std::string::npos) << run.syslog[0];
   EXPECT_TRUE(run.syslog[0].ends_with("]: " + kDoorWhy)) << run.syslog[0];
+  // The caller log's line of the visit, a notice (priority 13), after it.
+  EXPECT_TRUE(run.syslog[1].starts_with("<13>")) << run.syslog[1];
+  EXPECT_NE(run.syslog[1].find("]: node 1: visit ended: trapped; caller unknown; line LOCAL; "),
+            std::string::npos)
+      << run.syslog[1];
+}
+
+// A caller's line the door cannot use is refused before any visit began; the caller log has
+// the refusal all the same.
+TEST(FailureLines, ALineThatCannotBeUsedIsAnErrorAndARefusedVisitInSyslog) {
+  if (geteuid() != 0) GTEST_SKIP() << "a private /dev/log needs root";
+  TempDir dir;
+  const HeadlessRun run = RunHeadless(dir.Path(), {kDoor, "--comm=socket:57", "--node=4", "/Q"});
+  if (!run.exitCode) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(*run.exitCode, 2);
+  ASSERT_EQ(run.syslog.size(), 2u);
+  EXPECT_TRUE(run.syslog[0].ends_with("]: --comm=socket:57: descriptor 57 is not open"))
+      << run.syslog[0];
+  EXPECT_TRUE(run.syslog[1].starts_with("<13>")) << run.syslog[1];
+  EXPECT_TRUE(
+      run.syslog[1].ends_with("]: node 4: visit ended: refused; caller unknown; line telnet; 0 s"))
+      << run.syslog[1];
 }
 
 // A BBS that hands the door the caller's connection on standard input and output often gives

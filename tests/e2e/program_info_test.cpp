@@ -41,8 +41,8 @@ TEST(ProgramInfo, VersionHelpAndBadArguments) {
       {{kUtil, "-x"}, 2, "", "brimutil: unknown option -x (see --help)\n"},
       {{kUtil, "store"}, 2, "", "brimutil: unexpected argument store (see --help)\n"},
       {{kDoor, "--bogus"}, 2, "", "brimquil: unknown option --bogus (see --help)\n"},
-      {{kWatch, "--version"}, 0, "brimwatch " + version + "\nconsole protocol 1\n", ""},
-      {{kWatch, "--help"}, 0, "Usage: brimwatch [NODE | PATH]\n", "", true},
+      {{kWatch, "--version"}, 0, "brimwatch " + version + "\nconsole protocol 2\n", ""},
+      {{kWatch, "--help"}, 0, "Usage: brimwatch [NODE | --pid=PID | PATH]\n", "", true},
       {{kWatch, "--bogus"}, 2, "", "brimwatch: unknown option --bogus (see --help)\n"},
   };
   for (const InfoCase& c : cases) {

@@ -1,6 +1,7 @@
 // brimwatch and the door's console socket: a door with no terminal, as a BBS runs it, and the
 // sysop's console reached from another terminal.
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,14 +10,17 @@
 #include <unistd.h>
 #include <cerrno>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/console/console_protocol.h"
+#include "platform/console/console_socket.h"
 #include "support/ansi_terminal.h"
 #include "support/headless_process.h"
 #include "support/pty_process.h"
@@ -107,6 +111,12 @@ TEST(Watcher, DrivesTheConsoleOfAHeadlessDoorServingATelnetCaller) {
   ASSERT_TRUE(runtime.Has("node1.sock")) << door.Errors();
   EXPECT_EQ(fs::status(runtime.Socket("node1.sock")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
+  // The listing tells this door from others on node 1 by its pid and its caller's address.
+  const auto status = AskStatus(runtime.Socket("node1.sock").string());
+  ASSERT_TRUE(status);
+  EXPECT_EQ(status->pid, door.process->Pid());
+  EXPECT_EQ(status->address, "127.0.0.1");
+  EXPECT_EQ(status->line, "telnet");
 
   Watcher watcher(runtime, "1");
   auto pumpBoth = [&] {
@@ -228,8 +238,10 @@ TEST(Watcher, AttachErrorsAreOneLineAndExitCode2) {
     std::string starts;
   };
   const Case cases[] = {
-      {{"7"}, 2, "brimwatch: no door on node 7: no node7.sock in "},
-      {{"1", "2"}, 2, "brimwatch: give one node or one socket path"},
+      {{"7"}, 2, "brimwatch: no door on node 7: none answered in " + runtime.dir.Path().string()},
+      {{"--pid=4711"}, 2, "brimwatch: no door with pid 4711: none answered in "},
+      {{"--pid=x"}, 2, "brimwatch: a pid is a number: --pid=x"},
+      {{"1", "2"}, 2, "brimwatch: give one node, one pid or one socket path"},
       {{"70000"}, 2, "brimwatch: a node number is 1 to 65535"},
   };
   int run = 0;
@@ -269,7 +281,7 @@ TEST(Watcher, TheSocketGoesWhenTheErrorTrapEndsTheDoor) {
   EXPECT_TRUE(fs::is_empty(runtime.dir.Path()));
 }
 
-TEST(Watcher, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
+TEST(Watcher, SocketsOfKilledDoorsAreClearedAndALiveOneIsLeftAlone) {
   Runtime runtime;
   HeadlessDoor killed(runtime, {"--node=5", "/L"});
   runtime.WaitFor("node5.sock");
@@ -278,7 +290,7 @@ TEST(Watcher, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
   ASSERT_TRUE(runtime.Has("node5.sock"));
   EXPECT_FALSE(AskStatus(runtime.Socket("node5.sock").string()));
   {
-    Watcher late(runtime, "5");
+    Watcher late(runtime, runtime.Socket("node5.sock").string());
     EXPECT_EQ(late.process.WaitExit(late.screen), 2);
     EXPECT_TRUE(late.screen.Shows("node5.sock: the door is gone")) << late.screen.ScreenText();
   }
@@ -286,13 +298,23 @@ TEST(Watcher, AStaleSocketIsReplacedAndALiveOneIsLeftAlone) {
   HeadlessDoor next(runtime, {"--node=5", "/L"});
   ASSERT_TRUE(Until([&] { return AskStatus(runtime.Socket("node5.sock").string()).has_value(); },
                     [] { usleep(20000); }));
-  HeadlessDoor second(runtime, {"--node=5", "/L"});
-  const std::string beside = "node5-" + std::to_string(second.process->Pid()) + ".sock";
+  // A second door on the node goes beside the live one; that is normal, a notice in syslog.
+  std::optional<HeadlessDoor> second(std::in_place, runtime,
+                                     std::vector<std::string>{"--node=5", "/L"});
+  const std::string beside = "node5-" + std::to_string(second->process->Pid()) + ".sock";
   runtime.WaitFor(beside);
   EXPECT_TRUE(AskStatus(runtime.Socket(beside).string()).has_value());
-  EXPECT_NE(second.Errors().find("belongs to a door that is still running"), std::string::npos)
-      << second.Errors();
+  EXPECT_EQ(second->Errors(), "");
   EXPECT_TRUE(AskStatus(runtime.Socket("node5.sock").string()).has_value());
+
+  // Killed too, it leaves its socket beside; the next door on the node clears it.
+  kill(second->process->Pid(), SIGKILL);
+  second->process->WaitExit();
+  ASSERT_TRUE(runtime.Has(beside));
+  HeadlessDoor third(runtime, {"--node=5", "/L"});
+  runtime.WaitFor("node5-" + std::to_string(third.process->Pid()) + ".sock");
+  EXPECT_FALSE(runtime.Has(beside));
+  EXPECT_TRUE(runtime.Has("node5.sock"));
 }
 
 // The socket's mode is opened up, as a careless sysop might: the door still checks who the
@@ -326,6 +348,45 @@ TEST(Watcher, AnotherUserIsClosedAtOnce) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "3: no setuid, 4: no connection, 5: not closed at once";
   EXPECT_TRUE(AskStatus(runtime.Socket("node6.sock").string()).has_value());
+}
+
+// Clients of the door's own user that connect and never say hello, each reopened as soon as
+// the door lets it go: the listing still finds the node every time.
+TEST(Watcher, SilentPeersNeverKeepTheListingOut) {
+  Runtime runtime;
+  HeadlessDoor door(runtime, {"--node=9", "/L"});
+  const std::string path = runtime.Socket("node9.sock").string();
+  ASSERT_TRUE(Until([&] { return AskStatus(path).has_value(); }, [] { usleep(20000); }));
+  std::atomic<bool> done{false};
+  std::thread crowd([&] {
+    std::vector<pollfd> peers;
+    while (!done) {
+      std::erase_if(peers, [](const pollfd& peer) {
+        if (peer.revents == 0) return false;
+        close(peer.fd);
+        return true;
+      });
+      while (peers.size() < 2 * ConsoleSocket::kMostPeers) {
+        peers.push_back({ConnectConsole(path).fd, POLLIN, 0});
+      }
+      poll(peers.data(), peers.size(), 5);
+    }
+    for (const pollfd& peer : peers) close(peer.fd);
+  });
+  TempDir out;
+  int listed = 0;
+  const int tries = 20;
+  for (int i = 0; i < tries; ++i) {
+    const fs::path output = out.Path() / std::to_string(i);
+    HeadlessProcess listing({kWatch}, out.Path(), {runtime.Env()}, output);
+    listing.WaitExit();
+    const std::string text = ReadBytes(output);
+    listed += text.find("node9.sock\n") != std::string::npos;
+    EXPECT_NE(text.find("node9.sock\n"), std::string::npos) << text;
+  }
+  done = true;
+  crowd.join();
+  EXPECT_EQ(listed, tries);
 }
 
 // A watcher that attaches and never reads holds nothing up: the caller's answer ends the visit

@@ -43,12 +43,16 @@ struct TrapCase {
   bool posts;                      // the caller posts; otherwise the trap comes before the board
   std::vector<std::string> files;  // the line names one of them; none: any file of the folder
   int reason;                      // the errno whose text the line ends with
+  // What start-up's notice of an unwritable folder names: "." the folder, else a file in it;
+  // none: no notice.
+  const char* unwritable = nullptr;
 };
 
 struct TrapOutcome {
   std::string skipped;  // why the case could not run here
   int exitCode = -1;
   std::vector<std::string> errors;
+  std::vector<std::string> unwritable;  // start-up's notices of an unwritable folder
 };
 
 constexpr uid_t kNobody = 65534;
@@ -104,6 +108,9 @@ std::string RunInChild(const TrapCase& c, const fs::path& dir) {
   std::ostringstream report;
   report << "exit " << door.Run() << "\n";
   for (const std::string& line : diagnostics.errors) report << "error " << line << "\n";
+  for (const std::string& line : diagnostics.notices) {
+    if (line.starts_with("node 1: cannot write ")) report << "unwritable " << line << "\n";
+  }
   return report.str();
 }
 
@@ -140,6 +147,7 @@ TrapOutcome RunCase(const TrapCase& c, const fs::path& dir) {
     if (line.starts_with("skip ")) outcome.skipped = line.substr(5);
     if (line.starts_with("exit ")) outcome.exitCode = std::stoi(line.substr(5));
     if (line.starts_with("error ")) outcome.errors.push_back(line.substr(6));
+    if (line.starts_with("unwritable ")) outcome.unwritable.push_back(line.substr(11));
   }
   if (report.empty()) outcome.skipped = "the child reported nothing";
   return outcome;
@@ -157,7 +165,8 @@ const TrapCase kCases[] = {
      },
      true,
      {kStoreFileName, kLogFileName},
-     EACCES},
+     EACCES,
+     "."},
     {"UnreadableFolder",
      Needs::kFileModes,
      [](const fs::path& dir) {
@@ -166,7 +175,8 @@ const TrapCase kCases[] = {
      },
      true,
      {},
-     EACCES},
+     EACCES,
+     "."},
     {"DiskFull",
      Needs::kFullDisk,
      [](const fs::path& dir) { WriteOrDie(dir / kStoreFileName, kStore, 0644); },
@@ -181,7 +191,8 @@ const TrapCase kCases[] = {
      },
      true,
      {kLogFileName},
-     EACCES},
+     EACCES,
+     kLogFileName},
     {"UnreadableSettings",
      Needs::kFileModes,
      [](const fs::path& dir) { WriteOrDie(dir / kConfigFileName, "TO:Hello\r\n", 0); },
@@ -219,6 +230,18 @@ TEST_P(ErrorTrap, EndsWithExitCode1AndALineThatSaysWhy) {
     named = named || line.find((dir.Path() / file).string() + ":") != std::string::npos;
   }
   EXPECT_TRUE(named) << line;
+  // Start-up already said so, naming the folder or the file, while the visit went on.
+  if (!c.unwritable) {
+    EXPECT_TRUE(outcome.unwritable.empty()) << outcome.unwritable[0];
+    return;
+  }
+  ASSERT_EQ(outcome.unwritable.size(), 1u);
+  const std::string path = AbsolutePath(dir.Path() / c.unwritable);
+  EXPECT_EQ(outcome.unwritable[0],
+            "node 1: cannot write " +
+                std::string(std::string_view(c.unwritable) == "." ? "the folder " : "") + path +
+                ": " + std::strerror(EACCES) +
+                " (callers can read the board, but a post will fail)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, ErrorTrap, ::testing::ValuesIn(kCases),

@@ -21,15 +21,21 @@ const std::string kDoor32 =
     Lines({"2", "5", "38400", "Synchronet", "12", "Ann Lee", "annie", "50", "45", "1", "7"});
 const std::string kNotSetUp = "This door is not set up yet. Please tell the sysop.\r\n";
 
-// The diagnostics' lines, for the length of a test.
+// The diagnostics' lines, for the length of a test: the failures and warnings, and apart
+// from them the notices (the caller log's line of every visit).
 struct Diagnosed {
   Diagnosed() {
     SetDiagnosticSinkForTests([this](Severity severity, const std::string& line) {
-      lines.push_back({severity, line});
+      if (severity == Severity::kNotice) {
+        notices.push_back(line);
+      } else {
+        lines.push_back({severity, line});
+      }
     });
   }
   ~Diagnosed() { SetDiagnosticSinkForTests({}); }
   std::vector<std::pair<Severity, std::string>> lines;
+  std::vector<std::string> notices;
 };
 
 // A door run to the board's question, which it answers N.
@@ -162,14 +168,19 @@ TEST(RefusedVisit, ADropFileTheDoorCannotUseIsNamedWithWhatIsWrong) {
     std::string bytes;
     bool callerLine;
     const char* says;
+    int noticeSocket;  // where the caller is told; -1: on the line named, if any
   } cases[] = {
       {"DOOR.SYS", Lines({"COM1:", "38400", "8", "1", "Y", "Y", "Y", "Y", "Town"}), true,
-       "DOOR.SYS is neither a DORINFO nor a DOOR32.SYS: line 5 is \"Y\", not a speed line"},
+       "DOOR.SYS is neither a DORINFO nor a DOOR32.SYS: line 5 is \"Y\", not a speed line", -1},
+      // Short, but it names the caller's socket: the caller is told there.
       {"door32.sys", Lines({"2", "5", "38400", "BBS"}), false,
-       "door32.sys is no DOOR32.SYS the door can use: it has 4 of the 11 lines"},
+       "door32.sys is no DOOR32.SYS the door can use: it has 4 of the 11 lines", 5},
+      // A serial port from a file that cannot be used is not opened.
+      {"door32.sys", Lines({"1", "1", "38400", "BBS"}), false,
+       "door32.sys is no DOOR32.SYS the door can use: it has 4 of the 11 lines", -1},
       {"door32.sys", Lines({"THE BBS", "SYS", "OP", "COM1", "2400 BAUD,N,8,1"}), true,
-       "door32.sys is no DOOR32.SYS the door can use: line 1 is \"THE BBS\", not a comm type"},
-      {"missing.def", "", true, "no drop file "},
+       "door32.sys is no DOOR32.SYS the door can use: line 1 is \"THE BBS\", not a comm type", -1},
+      {"missing.def", "", true, "no drop file ", -1},
   };
   for (const Case& c : cases) {
     HandOff v(c.callerLine, c.name);
@@ -179,7 +190,9 @@ TEST(RefusedVisit, ADropFileTheDoorCannotUseIsNamedWithWhatIsWrong) {
     const std::string& line = v.diagnosed.lines[0].second;
     EXPECT_NE(line.find(c.says), std::string::npos) << line;
     EXPECT_NE(line.find(v.dir.Path().string() + "/" + c.name), std::string::npos) << line;
-    EXPECT_EQ(v.CallerBytes(), c.callerLine ? kNotSetUp : "") << c.name;
+    const bool told = c.callerLine || c.noticeSocket >= 0;
+    EXPECT_EQ(v.CallerBytes(), told ? kNotSetUp : "") << c.name;
+    EXPECT_EQ(v.platform.link.params.socketHandle, c.noticeSocket) << c.name;
     if (!c.bytes.empty()) {
       EXPECT_EQ(v.Read(c.name), c.bytes) << c.name;  // nothing renamed
     }
@@ -195,6 +208,50 @@ TEST(RefusedVisit, ALineThatCannotBeOpenedEndsTheVisitWithItsReason) {
   EXPECT_EQ(v.diagnosed.lines[0].second,
             "node 1: cannot open the serial device /dev/ttyS0: No such file or directory");
   EXPECT_LT(v.platform.Now(), 2000);
+  // Kept for the try after the sysop has mended the line.
+  EXPECT_EQ(v.Files(), (std::vector<std::string>{"DORINFO1.DEF"}));
+}
+
+// Many BBSes write a speed of 0 (or COM0) for a caller who is not on a serial port: on a line
+// the command line names, the caller is there, and is served.
+TEST(HandedLine, ASpeedOf0IsARemoteVisitOnTheLineNamedAndLocalWithout) {
+  const std::string local = Lines(
+      {"BBS", "SYS", "OP", "COM0", "0 BAUD,N,8,1", "0", "ANN", "LEE", "TOWN", "1", "100", "30"});
+  for (bool callerLine : {true, false}) {
+    HandOff v(callerLine);
+    v.Write("DORINFO1.DEF", local);
+    EXPECT_EQ(v.Run(), 0) << callerLine;
+    EXPECT_EQ(v.door->Caller().SessionMode, callerLine ? "REMOTE" : "LOCAL");
+    EXPECT_EQ(v.platform.link.everOpened, callerLine);
+    if (callerLine) {
+      EXPECT_EQ(v.platform.link.params.speed, 115200);
+      EXPECT_NE(v.CallerBytes().find("Post a AutoMessage"), std::string::npos);
+    }
+    EXPECT_EQ(v.Files(), (std::vector<std::string>{"DORINFO1.OLD"})) << callerLine;
+  }
+  // /LOCAL still means local: no drop file is read, no line opened, nothing refused.
+  HandOff switched(true);
+  switched.door = std::make_unique<Door>(
+      switched.platform, DoorOptions{"/Q /L", WorkDir(switched.dir.Path()), "", 0, true});
+  switched.Write("DORINFO1.DEF", kDorinfo);
+  EXPECT_EQ(switched.Run(), 0);
+  EXPECT_EQ(switched.door->Caller().SessionMode, "LOCAL");
+  EXPECT_FALSE(switched.platform.link.everOpened);
+  EXPECT_EQ(switched.Read("DORINFO1.DEF"), kDorinfo);
+}
+
+// ENiGMA-1/2 writes comm type 2 and handle -1 for a door on standard I/O; with the line given,
+// line 2 is not used.
+TEST(HandedLine, ADoor32SysWithoutAHandleServesTheLineNamed) {
+  HandOff v(true);
+  v.Write("DOOR32.SYS",
+          Lines({"2", "-1", "57600", "ENiGMA", "1", "Ann Lee", "annie", "20", "30", "1", "4"}));
+  EXPECT_EQ(v.Run(), 0);
+  EXPECT_EQ(v.door->Caller().SessionMode, "REMOTE");
+  EXPECT_EQ(v.door->Caller().FirstName, "Ann");
+  EXPECT_EQ(v.door->Caller().NodeNumber, 4);
+  EXPECT_EQ(v.platform.link.params.socketHandle, -1);
+  EXPECT_TRUE(v.diagnosed.lines.empty());
 }
 
 // A folder the BBS's user cannot write: the rename fails (here the ".OLD" name is taken by a
@@ -212,6 +269,31 @@ TEST(RefusedVisit, ARenameThatFailsIsAWarningAndTheVisitGoesOn) {
   const std::string& line = v.diagnosed.lines[0].second;
   EXPECT_TRUE(line.starts_with("node 1: cannot rename ")) << line;
   EXPECT_TRUE(line.ends_with("(the visit goes on)")) << line;
+}
+
+// The platform confines the door once start-up is through: after the drop file was read and
+// renamed, the line opened and the console's first status handed over, before the board.
+TEST(StartupDone, ComesOnceWhenTheFilesAreReadAndTheLineAndConsoleAreOpen) {
+  HandOff v;
+  v.Write("DORINFO1.DEF", kDorinfo);
+  EXPECT_EQ(v.Run(), 0);
+  ASSERT_EQ(v.platform.startupsDone.size(), 1u);
+  const size_t statusesBefore = v.platform.startupsDone[0];
+  ASSERT_GE(statusesBefore, 1u);
+  EXPECT_EQ(v.platform.statuses[statusesBefore - 1].stage, "starting");
+  EXPECT_EQ(v.platform.statuses.back().stage, "ending");
+  EXPECT_TRUE(v.platform.link.everOpened);
+  EXPECT_TRUE(v.Exists("DORINFO1.OLD"));
+}
+
+TEST(StartupDone, AVisitThatEndsInStartUpNeverGetsThere) {
+  HandOff refused(true);
+  EXPECT_EQ(refused.Run(), 2);
+  EXPECT_TRUE(refused.platform.startupsDone.empty());
+  DoorScenario help;
+  help.platform.consoleSeen = false;
+  EXPECT_EQ(help.Run("/?"), 0);
+  EXPECT_TRUE(help.platform.startupsDone.empty());
 }
 
 }  // namespace

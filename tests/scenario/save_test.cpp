@@ -50,6 +50,20 @@ TEST(Save, ACleanPostIsStoredLastAndLoggedAndTheVisitEndsSaved) {
   EXPECT_TRUE(v.s.platform.ScreenShows("Hello all, the new game room opens Friday!"));
 }
 
+// A LOCAL visit without a drop file has no caller's name: the record has an empty poster,
+// which the board shows as UNKNOWN, and the log says UNKNOWN.
+TEST(Save, ALocalPostWithoutADropFileIsStoredWithoutAName) {
+  DoorScenario s;
+  PostWith(s, "Hello from the console\rS");
+  s.platform.OnScreenKeys("Hello from the console", {"N"});
+  EXPECT_EQ(s.Run("/L /Q"), 0);
+  const std::string store = s.Read(kStoreFileName);
+  EXPECT_TRUE(store.starts_with("~")) << store;
+  EXPECT_TRUE(store.ends_with("~Hello from the console\r\n")) << store;
+  EXPECT_NE(s.Read(kLogFileName).find("UNKNOWN"), std::string::npos);
+  EXPECT_TRUE(s.platform.ScreenShows("Posted By: UNKNOWN")) << s.platform.ScreenText();
+}
+
 TEST(Save, WhatTheCallerSeesOfAnAcceptedPost) {
   SaveVisit v(true);
   PostWith(v.s, "hi\rS");

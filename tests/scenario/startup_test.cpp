@@ -276,7 +276,9 @@ TEST(StartupPort, AnAskedTerminalGetsTheBytesOfTheFormChosenAfterTheQuestion) {
       asked.platform.Watch("Fossil.", [&](FakePlatform& p) { p.CallerAt(p.Now() + 30, c.answer); });
     }
     std::vector<std::string> notes;
-    SetDiagnosticSinkForTests([&](Severity, const std::string& line) { notes.push_back(line); });
+    SetDiagnosticSinkForTests([&](Severity, const std::string& line) {
+      if (line.find("the caller's terminal: ") != std::string::npos) notes.push_back(line);
+    });
     EXPECT_EQ(plain.Run(), 0);
     EXPECT_EQ(asked.Run(), 0);
     SetDiagnosticSinkForTests({});

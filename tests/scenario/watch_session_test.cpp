@@ -18,22 +18,33 @@ std::string Door(uint16_t version, int node) {
   return bytes;
 }
 
-std::string FrameShowing(const std::string& text) {
+LocalScreen Showing(const std::string& text) {
   LocalScreen screen;
   screen.MoveTo(5, 3);
   screen.Write(text);
+  return screen;
+}
+
+std::string FrameShowing(const std::string& text) {
   std::string bytes;
-  Append(bytes, kFrame, EncodeFrame(screen));
+  Append(bytes, kFrame, EncodeFrame(Showing(text)));
   return bytes;
 }
 
-// The keys the watcher sent, after its hello.
+std::string ChangesFrom(const std::string& before, const std::string& after) {
+  std::string bytes;
+  Append(bytes, kChanges, EncodeChanges(Snapshot(Showing(before)), Snapshot(Showing(after))));
+  return bytes;
+}
+
+// The keys the watcher sent; its hello went as it connected, so it sends nothing else.
 std::vector<Key> KeysSent(const FakeLink& link) {
   Reader reader;
   reader.Feed(link.sent);
   std::vector<Key> keys;
   while (auto message = reader.Next()) {
-    if (message->type == kKey) keys.push_back(message->payload);
+    EXPECT_EQ(message->type, kKey);
+    keys.push_back(message->payload);
   }
   return keys;
 }
@@ -50,9 +61,6 @@ TEST(WatchSession, ShowsFramesSendsKeysAndDetachesOnCtrlBracket) {
   EXPECT_EQ(end.node, 3);
   EXPECT_TRUE(p.ScreenShows("Post a AutoMessage")) << p.ScreenText();
   EXPECT_EQ(KeysSent(p.link), (std::vector<Key>{ExtendedKey(scan::kF10), "Y"}));
-  Reader reader;
-  reader.Feed(p.link.sent);
-  EXPECT_EQ(DecodeHello(reader.Next()->payload)->value, kAttach);
 }
 
 TEST(WatchSession, TheDoorsEndKeepsTheLastFrame) {
@@ -66,6 +74,15 @@ TEST(WatchSession, TheDoorsEndKeepsTheLastFrame) {
   EXPECT_TRUE(p.ScreenShows("Aborted.")) << p.ScreenText();
 }
 
+TEST(WatchSession, ChangesAreAppliedToTheScreenAFrameDrew) {
+  FakePlatform p;
+  p.CallerAt(10, Door(kVersion, 1) + FrameShowing("Secs Left: 100") +
+                     ChangesFrom("Secs Left: 100", "Secs Left:  99"));
+  p.HangupAt(500);
+  EXPECT_EQ(WatchConsole(p).kind, WatchEnd::Kind::kEnded);
+  EXPECT_EQ(Snapshot(p.Screen()), Snapshot(Showing("Secs Left:  99"))) << p.ScreenText();
+}
+
 TEST(WatchSession, RefusalsSayWhy) {
   struct Case {
     std::string door;
@@ -75,8 +92,14 @@ TEST(WatchSession, RefusalsSayWhy) {
   Append(refused, kRefused, "this door speaks console protocol 1\x07");
   std::string broken = Door(kVersion, 1);
   broken += std::string("F\xFF\xFF", 3);
+  std::string badChanges = Door(kVersion, 1) + FrameShowing("x");
+  Append(badChanges, kChanges, std::string("\x01\x01\x01\x00\x00\x00", 6));
   const Case cases[] = {
-      {Door(7, 1), "the door speaks console protocol 7, this brimwatch 1"},
+      {Door(7, 1),
+       "the door speaks console protocol 7, this brimwatch " + std::to_string(kVersion)},
+      {Door(kVersion, 1) + ChangesFrom("a", "b"),
+       "the door sent screen changes that do not fit its screen"},
+      {badChanges, "the door sent screen changes that do not fit its screen"},
       {refused, "the door refused: this door speaks console protocol 1?"},
       {broken, "the door sent a message longer than the protocol allows"},
       {"", "the door closed the connection before greeting"},

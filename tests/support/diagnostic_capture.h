@@ -1,6 +1,6 @@
 #pragma once
-// Takes the failure lines a run gives (standard error and syslog in a real run) for as long as
-// it lives.
+// Takes the failure lines and the notices a run gives (standard error and syslog in a real
+// run) for as long as it lives.
 
 #include <string>
 #include <string_view>
@@ -14,14 +14,17 @@ class DiagnosticCapture {
  public:
   DiagnosticCapture() {
     SetDiagnosticSinkForTests([this](Severity severity, const std::string& line) {
-      if (severity == Severity::kError) errors.push_back(line);
+      (severity == Severity::kError     ? errors
+       : severity == Severity::kWarning ? warnings
+                                        : notices)
+          .push_back(line);
     });
   }
   ~DiagnosticCapture() { SetDiagnosticSinkForTests({}); }
   DiagnosticCapture(const DiagnosticCapture&) = delete;
   DiagnosticCapture& operator=(const DiagnosticCapture&) = delete;
 
-  std::vector<std::string> errors;
+  std::vector<std::string> errors, warnings, notices;
 };
 
 }  // namespace brim::test

@@ -118,6 +118,7 @@ class FakePlatform final : public Platform {
   bool HangupSignalled() override { return signalled; }
   bool ConsoleSeen() override { return consoleSeen; }
   void SetConsoleStatus(const ConsoleStatus& status) override { statuses.push_back(status); }
+  void StartupDone() override { startupsDone.push_back(statuses.size()); }
   void Wait(MonoMs deadline, unsigned wake) override;
 
   MonoMs Now() const { return now_; }
@@ -134,6 +135,7 @@ class FakePlatform final : public Platform {
   bool signalled = false;
   bool consoleSeen = true;              // false: a headless door with no watcher
   std::vector<ConsoleStatus> statuses;  // every status record the door handed over
+  std::vector<size_t> startupsDone;     // each StartupDone: the number of statuses before it
   int waits = 0;
   // A run that waits longer than this in virtual time is stuck.
   MonoMs limit = 24LL * 3600 * 1000;

@@ -76,4 +76,13 @@ std::string RemoteDropFile() {
   return bytes;
 }
 
+size_t Occurrences(std::string_view haystack, std::string_view needle) {
+  size_t count = 0;
+  for (size_t at = haystack.find(needle); at != std::string_view::npos;
+       at = haystack.find(needle, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace brim::test

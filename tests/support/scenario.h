@@ -59,6 +59,9 @@ struct DoorScenario {
   std::unique_ptr<Door> door;
 };
 
+// How often needle stands in haystack, overlaps counted.
+size_t Occurrences(std::string_view haystack, std::string_view needle);
+
 // A store line dated in the given year.
 std::string StoreLine(std::string_view poster, std::string_view text, int year = 1996);
 // The local year now: records of the built programs' runs are dated in it, since the board

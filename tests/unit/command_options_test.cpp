@@ -40,6 +40,10 @@ TEST(CommandOptions, Transports) {
   EXPECT_EQ(o.listenAddress, "127.0.0.1");
   EXPECT_EQ(o.listenPort, 2323);
   EXPECT_TRUE(o.telnet);
+  EXPECT_FALSE(o.telnetServer);
+  o = ParseCommandOptions({"--comm=socket:0", "--telnet-server"});
+  EXPECT_TRUE(o.telnetServer);
+  EXPECT_TRUE(ParseCommandOptions({"--telnet-server"}).telnetServer);  // a DOOR32.SYS socket
   o = ParseCommandOptions({"--listen=[::1]:23"});
   EXPECT_EQ(o.listenAddress, "::1");
   o = ParseCommandOptions({"--listen=:2323"});  // every address
@@ -91,6 +95,10 @@ TEST(CommandOptions, MalformedOptionsAreOneLineErrors) {
       {"--node=65536"},
       {"--utf8=x"},
       {"--utf8="},
+      {"--telnet-server", "--no-telnet"},
+      {"--comm=stdio", "--telnet-server"},
+      {"--telnet-server", "--comm=/dev/ttyS0"},
+      {"--telnet-server=yes"},
   };
   for (const auto& args : cases) {
     CommandOptions o = ParseCommandOptions(args);

@@ -1,4 +1,5 @@
-// The console socket's messages: frames, status records, keys and the stream reader's caps.
+// The console socket's messages: frames, changes, status records, keys and the stream reader's
+// caps.
 
 #include "platform/console/console_protocol.h"
 
@@ -64,17 +65,79 @@ TEST(ConsoleProtocol, AMalformedFrameLeavesTheScreenAlone) {
   }
 }
 
+std::string Times(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Every cell of b that differs from a, and the cursor, come across; a screen showing a then
+// shows b.
+void ExpectChangesCarry(const LocalScreen& a, const LocalScreen& b) {
+  LocalScreen shown;
+  ASSERT_TRUE(DecodeFrame(EncodeFrame(a), shown));
+  ASSERT_TRUE(DecodeChanges(EncodeChanges(Snapshot(a), Snapshot(b)), shown));
+  EXPECT_EQ(Snapshot(shown), Snapshot(b));
+}
+
+TEST(ConsoleProtocol, ChangesCarryWhatDiffersAndNothingElse) {
+  const LocalScreen before = Sample();
+  LocalScreen tick = before;  // the status bar's seconds
+  tick.MoveTo(24, 79);
+  tick.Write("7");
+  tick.MoveTo(25, 80);
+  tick.Write("9");
+  tick.MoveTo(12, 34);
+  const std::string small = EncodeChanges(Snapshot(before), Snapshot(tick));
+  EXPECT_LE(small.size(), 3u + 2 * 6) << "a skip and a run for each changed cell";
+  EXPECT_EQ(EncodeChanges(Snapshot(before), Snapshot(before)).size(), 3u);
+
+  LocalScreen corners = before, moved = before, everything = before, colours = before;
+  corners.MoveTo(1, 1);
+  corners.Write("x");
+  corners.MoveTo(25, 80);
+  corners.Write("y");
+  moved.MoveTo(3, 3);
+  moved.ShowCursor(true);
+  everything.SetColors(14, 2);
+  everything.ClearAll();
+  colours.MoveTo(1, 1);
+  colours.SetColors(9, 1);
+  colours.Write("Hello");  // the same letters in another colour
+  for (const LocalScreen* after : {&tick, &corners, &moved, &everything, &colours}) {
+    ExpectChangesCarry(before, *after);
+  }
+}
+
+TEST(ConsoleProtocol, MalformedChangesLeaveTheScreenAlone) {
+  const std::string cursor("\x01\x01\x01", 3);
+  const std::string cases[] = {
+      "",
+      std::string("\x00\x01\x01", 3),                         // row 0
+      cursor + std::string("\x00\x00\x00", 3),                // a skip of nothing
+      cursor + std::string("\x00\x07\xD0", 3) + "\x01x\x07",  // a run past the 2000 cells
+      cursor + Times(std::string("\xFF\x20\x07", 3), 8),      // 2040 cells
+      cursor + "\x01x",                                       // a run cut short
+  };
+  for (const std::string& changes : cases) {
+    LocalScreen screen;
+    screen.Write("kept");
+    EXPECT_FALSE(DecodeChanges(changes, screen)) << changes.size();
+    EXPECT_EQ(screen.RowText(1).substr(0, 4), "kept");
+  }
+}
+
 TEST(ConsoleProtocol, AStatusRecordRoundTripsAndATruncatedOneIsRefused) {
-  ConsoleStatus status{12, "JOHN SMITH", "telnet", "save menu", 287};
+  ConsoleStatus status{12, "JOHN SMITH", "telnet", "save menu", 287, 4194304, "2001:db8::7"};
   const std::string payload = EncodeStatus(status);
   EXPECT_EQ(DecodeStatus(payload), status);
-  ConsoleStatus unknown{1, "", "LOCAL", "starting", -1};
+  ConsoleStatus unknown{1, "", "LOCAL", "starting", -1, 1, ""};
   EXPECT_EQ(DecodeStatus(EncodeStatus(unknown)), unknown);
   for (size_t cut = 0; cut < payload.size(); ++cut) {
     EXPECT_FALSE(DecodeStatus(payload.substr(0, cut))) << cut;
   }
   // A name longer than the cap is cut, never refused.
-  ConsoleStatus longName{1, std::string(200, 'A'), "stdio", "board", 5};
+  ConsoleStatus longName{1, std::string(200, 'A'), "stdio", "board", 5, 9, "127.0.0.1"};
   EXPECT_EQ(DecodeStatus(EncodeStatus(longName))->caller, std::string(kMostText, 'A'));
 }
 

@@ -61,7 +61,7 @@ TEST(Door32, FilesAsBbsesWriteThem) {
   };
   for (const Case& c : cases) {
     const Read read = ReadText(c.bytes);
-    ASSERT_EQ(Door32Problem(read.lines, read.count), "") << c.what;
+    ASSERT_EQ(Door32Problem(read.lines, read.count, false), "") << c.what;
     const Door32 file = ReadDoor32(read.lines);
     EXPECT_EQ(file.comm, c.comm) << c.what;
     EXPECT_EQ(file.handle, c.handle) << c.what;
@@ -88,6 +88,25 @@ TEST(Door32, TheCallersRecordComesOutAsFromADorinfo) {
   EXPECT_EQ(caller.DropLines[1], "Synchronet 3.19");
 }
 
+// ENiGMA-1/2 writes comm type 2 and handle -1 for a door on standard I/O: with the line on the
+// command line, line 2 is not used, and the file is a caller like any other.
+TEST(Door32, WithTheLineNamedTheHandleIsNotUsed) {
+  const Read read = ReadText(
+      Door32Text({"2", "-1", "57600", "ENiGMA", "1", "Ann Lee", "annie", "20", "30", "1", "4"}));
+  EXPECT_TRUE(LooksLikeDoor32(read.lines));
+  EXPECT_EQ(Door32Problem(read.lines, read.count, false),
+            "line 2 is \"-1\", not a comm or socket handle");
+  EXPECT_EQ(Door32Problem(read.lines, read.count, true), "");
+  EXPECT_EQ(ReadDoor32(read.lines).handle, -1);
+  EXPECT_EQ(Door32Socket(read.lines), -1);
+  const DropLineArray dorinfo = Door32AsDorinfo(read.lines, true);
+  EXPECT_EQ(dorinfo[4], "SOCKET");
+  EXPECT_EQ(dorinfo[5], "57600 BAUD,N,8,1");
+  EXPECT_EQ(dorinfo[7], "Ann");
+  EXPECT_EQ(Door32Socket(ReadText(Door32Text(kTelnet)).lines), 5);
+  EXPECT_EQ(Door32Socket(ReadText(Door32Text({"1", "5", "2400"})).lines), -1);  // a COM port
+}
+
 // A local visit is remote when the command line names the caller's line.
 TEST(Door32, ALineOnTheCommandLineWinsOverALocalCommType) {
   const Read read = ReadText(Door32Text({"0", "0", "0", "B", "1", "S", "S", "1", "1", "1", "1"}));
@@ -112,7 +131,7 @@ TEST(Door32, WhatIsRefusedAndWhy) {
   };
   for (const Case& c : cases) {
     const Read read = ReadText(c.bytes);
-    EXPECT_EQ(Door32Problem(read.lines, read.count), c.problem) << c.bytes;
+    EXPECT_EQ(Door32Problem(read.lines, read.count, false), c.problem) << c.bytes;
   }
   // Found under another name, a file is taken for one by its first three lines; a DORINFO
   // never looks like one.

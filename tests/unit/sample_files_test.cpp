@@ -1,5 +1,5 @@
-// The sample BRIMQUIL.CFG and BQFILTER.DAT that the package installs for sysops to copy: plain
-// CP437 text with CR LF line ends that both programs read as written.
+// The sample BRIMQUIL.CFG, BQFILTER.DAT and DORINFO1.DEF that the package installs for sysops
+// to copy: plain CP437 text with CR LF line ends that the programs read as written.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +62,25 @@ TEST(SampleFiles, TheFilterWordsAreItsFewWordsAndEveryOtherLineIsAComment) {
   }
   EXPECT_EQ(words, (std::vector<std::string>{" WAREZ", " CRACKED ", "FREE ###-####",
                                              "VISIT MY BOARD AT"}));
+}
+
+// A guest caller for trying the door by hand (--listen, socat, inetd): served on the line,
+// with the time and the access to post.
+TEST(SampleFiles, TheDropFileIsAGuestWhoMayPost) {
+  const std::string bytes = test::ReadBytes(kSamples / "DORINFO1.DEF");
+  ExpectCrLfText(bytes);
+  test::DoorScenario s;
+  s.Write("DORINFO1.DEF", bytes);
+  s.platform.OnScreenKeys("Post a AutoMessage", {"N"});
+  s.door = std::make_unique<Door>(
+      s.platform, DoorOptions{"/Q /KEEP", WorkDir(s.dir.Path()), "DORINFO1.DEF", 0, true});
+  EXPECT_EQ(s.Run(), 0);
+  const CallerInfo& caller = s.door->Caller();
+  EXPECT_EQ(caller.SessionMode, "REMOTE");
+  EXPECT_EQ(caller.FirstName + " " + caller.LastName, "GUEST CALLER");
+  EXPECT_EQ(caller.GraphicsMode, "1");
+  EXPECT_EQ(s.door->Board().EndState, "ABORTED");  // asked, and declined: not shown the board only
+  EXPECT_EQ(s.Read("DORINFO1.DEF"), bytes);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// brimutil's command line: nothing, --help or -h, --version; anything else is a one-line error.
+// brimutil's command line: nothing, --help or -h, --version, toss or scan; anything else is a
+// one-line error.
 
 #include "utilities/command_line.h"
 
@@ -25,6 +26,11 @@ TEST(UtilCommand, ActionsAndOneLineErrors) {
       {{"--help=1"}, Action::kError, "unknown option --help=1 (see --help)"},
       {{"/Q"}, Action::kError, "unexpected argument /Q (see --help)"},
       {{"a\nb"}, Action::kError, "unexpected argument a?b (see --help)"},
+      {{"toss"}, Action::kToss, ""},
+      {{"scan"}, Action::kScan, ""},
+      {{"scan", "--help"}, Action::kHelp, ""},
+      {{"scan", "toss"}, Action::kError, "unexpected argument toss (see --help)"},
+      {{"--version", "toss"}, Action::kError, "unexpected argument toss (see --help)"},
   };
   for (const auto& c : cases) {
     const UtilCommand command = ParseUtilCommand(c.args);

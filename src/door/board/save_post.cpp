@@ -34,6 +34,7 @@ Stage Door::SavePost() {
   SetCarrierEvents(false);
   ShowSaving();
   WritePost();
+  posted_ = true;
   SetCarrierEvents(events);
   BeginPass();
   ResetIdleClock();

@@ -32,14 +32,13 @@ const char* StageName(Stage stage) {
   }
 }
 
-// The caller's line as the listing names it: the command line's, else the drop file's.
-std::string LineName(bool local, const std::string& given, int commType) {
+}  // namespace
+
+std::string CallerLineName(bool local, const std::string& given, int commType) {
   if (local) return "LOCAL";
   if (!given.empty()) return given;
   return commType == static_cast<int>(CommType::kTelnet) ? "telnet" : "device";
 }
-
-}  // namespace
 
 int Door::ConsoleNode() const {
   return caller_.NodeNumber > 0 ? caller_.NodeNumber : NodeNumberFor(options_.node, caller_);
@@ -50,9 +49,8 @@ void Door::PublishConsoleStatus() {
   if (!nodeKnown_ && options_.node <= 0) return;
   ConsoleStatus status;
   status.node = ConsoleNode();
-  status.caller = caller_.FullFirstName;
-  if (!caller_.FullLastName.empty()) status.caller += " " + caller_.FullLastName;
-  status.line = LineName(IsLocal(), options_.line, caller_.CommType);
+  status.caller = CallerName();
+  status.line = CallerLineName(IsLocal(), options_.line, caller_.CommType);
   status.stage = StageName(stage_);
   if (clock_.LimitInitialised) {
     status.secondsLeft = std::max(clock_.AllowedSeconds - clock_.UsedSeconds, 0);

@@ -14,8 +14,6 @@ namespace {
 constexpr size_t kLeastLines = 10;  // up to the emulation; the node line may be missing
 constexpr long kMostHandle = 1 << 20;
 constexpr int kMostNode = 65535;
-// The speed a remote line is shown at when the file gives none: a socket has no speed.
-constexpr const char* kUnknownSpeed = "115200";
 
 bool WholeNumber(std::string_view text) {
   return !text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), [](char ch) {
@@ -27,6 +25,12 @@ bool CommTypeLine(std::string_view line) {
   return line == "0" || line == "1" || line == "2";
 }
 
+// Line 2 as a handle: a whole number up to the cap, else -1.
+int HandleOf(std::string_view line) {
+  if (!WholeNumber(line) || ValueOf(line) > kMostHandle) return -1;
+  return static_cast<int>(ValueOf(line));
+}
+
 std::string Quoted(std::string_view line) {
   return "\"" + Left(line, 20) + (line.size() > 20 ? "...\"" : "\"");
 }
@@ -34,14 +38,15 @@ std::string Quoted(std::string_view line) {
 }  // namespace
 
 bool LooksLikeDoor32(const DropLineArray& lines) {
-  return CommTypeLine(lines[1]) && WholeNumber(lines[2]) && WholeNumber(lines[3]);
+  return CommTypeLine(lines[1]) && (WholeNumber(lines[2]) || lines[2] == "-1") &&
+         WholeNumber(lines[3]);
 }
 
-std::string Door32Problem(const DropLineArray& lines, size_t count) {
+std::string Door32Problem(const DropLineArray& lines, size_t count, bool lineNamed) {
   if (!CommTypeLine(lines[1])) {
     return "line 1 is " + Quoted(lines[1]) + ", not a comm type (0 local, 1 serial, 2 telnet)";
   }
-  if (!WholeNumber(lines[2]) || ValueOf(lines[2]) > kMostHandle) {
+  if (!lineNamed && HandleOf(lines[2]) < 0) {
     return "line 2 is " + Quoted(lines[2]) + ", not a comm or socket handle";
   }
   if (count < kLeastLines) {
@@ -50,10 +55,14 @@ std::string Door32Problem(const DropLineArray& lines, size_t count) {
   return "";
 }
 
+int Door32Socket(const DropLineArray& lines) {
+  return lines[1] == "2" ? HandleOf(lines[2]) : -1;
+}
+
 Door32 ReadDoor32(const DropLineArray& lines) {
   Door32 file;
   file.comm = static_cast<CommType>(lines[1][0] - '0');
-  file.handle = static_cast<int>(ValueOf(lines[2]));
+  file.handle = HandleOf(lines[2]);
   file.speed = std::max(ValueOf(lines[3]), 0.0);
   const double node = ValueOf(lines[11]);
   file.node = node >= 1 && node <= kMostNode ? static_cast<int>(node) : 1;
@@ -64,14 +73,14 @@ DropLineArray Door32AsDorinfo(const DropLineArray& lines, bool remote) {
   const Door32 file = ReadDoor32(lines);
   DropLineArray out{};
   out[1] = lines[4];
-  const std::string handle = IntegerText(file.handle);
+  const std::string handle = file.handle >= 0 ? IntegerText(file.handle) : "";
   out[4] = file.comm == CommType::kTelnet   ? "SOCKET" + handle
            : file.comm == CommType::kSerial ? "COM" + handle
                                             : "COM0";
   const bool local = file.comm == CommType::kLocal && !remote;
-  const std::string speed = local             ? "0"
-                            : file.speed >= 1 ? TrimLeadingBlanks(NumberText(file.speed))
-                                              : kUnknownSpeed;
+  const std::string speed = TrimLeadingBlanks(NumberText(local             ? 0
+                                                         : file.speed >= 1 ? file.speed
+                                                                           : kUnknownSpeed));
   out[5] = speed + " BAUD,N,8,1";
   const std::string& name = lines[6].empty() ? lines[7] : lines[6];
   const size_t blank = name.find(' ');

@@ -29,24 +29,15 @@ constexpr const char* kSearchList =
     "tried DORINFO0.DEF to DORINFO9.DEF, DORINFOA.DEF to DORINFOZ.DEF, DORINF10.DEF to "
     "DORINF32.DEF and DOOR32.SYS, each in any case";
 
-std::string Absolute(const fs::path& path) {
-  std::error_code ignored;
-  fs::path full = fs::absolute(path, ignored).lexically_normal();
-  if (full.empty()) return path.string();
-  // "/bbs/door/." reads "/bbs/door/" once normal: the folder is named without its slash.
-  if (!full.has_filename() && full.has_relative_path()) full = full.parent_path();
-  return full.string();
-}
-
 // True when the file is there with something in it. An empty DORINFO is removed, as a probe
 // does; DOOR32.SYS is the BBS's and is left alone. why, when given, says what is wrong.
 bool Usable(const WorkDir& dir, const fs::path& file, std::string* why = nullptr) {
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0) {
-    if (why) *why = Absolute(file) + ": " + std::strerror(errno);
+    if (why) *why = AbsolutePath(file) + ": " + std::strerror(errno);
     return false;
   }
-  if (why) *why = Absolute(file) + ": the file is empty";
+  if (why) *why = AbsolutePath(file) + ": the file is empty";
   if (IsDoor32Name(file)) return info.st_size > 0;
   return ProbeFile(dir, file);
 }
@@ -192,7 +183,7 @@ bool Door::FindDropFile() {
         return found(name);
       }
     }
-    handOffProblem_ = "no drop file in " + Absolute(options_.dir.Root()) + ": " + kSearchList;
+    handOffProblem_ = "no drop file in " + AbsolutePath(options_.dir.Root()) + ": " + kSearchList;
   }
   screen.NewLine();
   caller_.SessionMode = "LOCAL";
@@ -216,28 +207,37 @@ bool Door::ReadDropFile() {
     return false;
   }
   if (IsDoor32Name(file) || LooksLikeDoor32(lines)) {
-    if (std::string why = Door32Problem(lines, count); !why.empty()) {
-      handOffProblem_ = Absolute(file) + " is no DOOR32.SYS the door can use: " + why;
+    if (std::string why = Door32Problem(lines, count, options_.callerLine); !why.empty()) {
+      handOffProblem_ = AbsolutePath(file) + " is no DOOR32.SYS the door can use: " + why;
+      noticeSocket_ = Door32Socket(lines);
       return false;
     }
     TakeDoor32(lines);
   } else {
     if (std::string why = DorinfoProblem(lines); !why.empty()) {
-      handOffProblem_ = Absolute(file) + " is neither a DORINFO nor a DOOR32.SYS: " + why;
+      handOffProblem_ = AbsolutePath(file) + " is neither a DORINFO nor a DOOR32.SYS: " + why;
       return false;
     }
     caller_.DropLines = lines;
     caller_.DropNode = NodeOfDropFileName(file);
   }
   caller_.NodeNumber = NodeNumberFor(options_.node, caller_);
-  if (caller_.CommType < 0) RenameDropFile();
   TakeCallerLines(caller_);
   LocalField("Full Name", caller_.FullFirstName + " " + caller_.FullLastName);
   LocalField("Location", caller_.Location);
   LocalField("Supports ANSI", caller_.GraphicsMode == "1" ? "Yes" : "No");
   LocalField("Access Level", caller_.DropLines[11]);
   LocalField("Mins Left", caller_.DropLines[12]);
-  if (caller_.ConnectSpeed == 0) ShowLocalLogonNote();
+  if (caller_.ConnectSpeed == 0) {
+    // Many BBSes write 0 for a caller who is not on a serial port; a caller on the line the
+    // command line names is there all the same.
+    if (options_.callerLine) {
+      caller_.ConnectSpeed = kUnknownSpeed;
+    } else {
+      ShowLocalLogonNote();
+      RenameDropFile();
+    }
+  }
   return true;
 }
 
@@ -252,7 +252,8 @@ void Door::TakeDoor32(const std::array<std::string, 13>& lines) {
 }
 
 void Door::RenameDropFile() {
-  if (settings_.KeepDropFile) return;
+  // A DOOR32.SYS has no ".OLD" name: it is the BBS's own file.
+  if (settings_.KeepDropFile || caller_.OldFileName.empty()) return;
   const fs::path file = options_.dir.Root() / caller_.DropFileName;
   const fs::path old = options_.dir.Root() / caller_.OldFileName;
   // The rename replaces an older ".OLD" file in one step.

@@ -57,6 +57,11 @@ Stage Door::EndSession() {
 }
 
 Stage Door::ExitWait() {
+  // The colours the caller's terminal is left in go out before the wait, not after it: the
+  // caller gets the same bytes, and a line that stays a moment after its last write (a pty,
+  // whose BBS may stop reading when the door exits) has had that moment by the wait's end.
+  SetColor(7);
+  SetBackground(0);
   do {
     BeginPass();
     if (HandleSysopKeys(platform_.Keys().ReadKey())) return Stage::Board;
@@ -70,8 +75,6 @@ Stage Door::ExitWait() {
     NextPass(counted, kWakeKeys);
   } while (true);
   ResetPost();
-  SetColor(7);
-  SetBackground(0);
   PurgeInput();
   ClosePort();
   return Stage::Exit;
@@ -79,6 +82,7 @@ Stage Door::ExitWait() {
 
 Stage Door::CarrierLost() {
   SetCarrierEvents(false);
+  hungUp_ = true;
   Sound& sound = platform_.Speaker();
   sound.Tone(3000, 0.1);
   Screen().SetColors(31, 4);

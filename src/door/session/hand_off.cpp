@@ -21,20 +21,27 @@ int NodeNumberFor(int nodeOption, const CallerInfo& caller) {
 
 Stage Door::RefuseVisit(const std::string& why) {
   caller_.NodeNumber = NodeNumberFor(options_.node, caller_);
-  Diagnose(Severity::kError, "node " + std::to_string(caller_.NodeNumber) + ": " + why);
+  // The notice first: opening a DOOR32.SYS socket tells whether standard error is the
+  // caller's, which the sysop's line must then keep off.
   SayNotSetUp();
+  Diagnose(Severity::kError, "node " + std::to_string(caller_.NodeNumber) + ": " + why);
   exitCode_ = 2;
   return Stage::Exit;
 }
 
-// Only a line the command line names is opened for the notice: a port from an unusable drop
-// file is not to be trusted.
+// The notice goes to the line the command line names, or to the socket a refused DOOR32.SYS
+// names, which the link opens only when it is an open, connected stream socket. A serial port
+// from an unusable drop file is not to be trusted.
 void Door::SayNotSetUp() {
-  if (!options_.callerLine) return;
-  CallerLink& link = platform_.Link();
   LineParams params;
   params.speed = kNoticeSpeed;
+  if (!options_.callerLine) {
+    if (noticeSocket_ < 0) return;
+    params.socketHandle = noticeSocket_;
+  }
+  CallerLink& link = platform_.Link();
   link.Open(params);
+  if (!link.IsOpen()) return;
   link.Send(kNotSetUp);
   link.Flush();
   link.Close();

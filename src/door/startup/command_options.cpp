@@ -39,8 +39,8 @@ class OptionReader {
   // False when the option is malformed; o_.error then says why.
   bool Apply(const std::string& name, const std::optional<std::string>& value) {
     const bool takesValue = TakesValue(name);
-    if (!takesValue && name != "no-telnet" && name != "no-sound" && name != "utf8" &&
-        name != "help" && name != "version") {
+    if (!takesValue && name != "no-telnet" && name != "telnet-server" && name != "no-sound" &&
+        name != "utf8" && name != "help" && name != "version") {
       return Fail("unknown option --" + name + " (see --help)");
     }
     if (takesValue && (!value || value->empty())) return Fail("--" + name + " needs a value");
@@ -62,6 +62,7 @@ class OptionReader {
     }
     if (name == "console") o_.consoleSocket = *value;
     if (name == "no-telnet") o_.telnet = false;
+    if (name == "telnet-server") o_.telnetServer = true;
     if (name == "no-sound") o_.sound = false;
     if (name == "utf8") o_.utf8 = true;
     if (name == "help") help_ = true;
@@ -69,12 +70,19 @@ class OptionReader {
     return true;
   }
 
-  void Finish() {
+  // Checks what only the whole command line shows; false with the error set.
+  bool Finish() {
+    if (o_.telnetServer && !o_.telnet) return Fail("give one of --telnet-server and --no-telnet");
+    if (o_.telnetServer && (o_.transport == Options::Transport::kStdio ||
+                            o_.transport == Options::Transport::kDevice)) {
+      return Fail("--telnet-server goes with a socket: --comm=socket:N or a DOOR32.SYS's");
+    }
     if (help_) {
       o_.action = Options::Action::kHelp;
     } else if (version_) {
       o_.action = Options::Action::kVersion;
     }
+    return true;
   }
 
  private:
@@ -172,7 +180,7 @@ CommandOptions ParseCommandOptions(const std::vector<std::string>& args) {
     }
     if (!reader.Apply(name, value)) return options;
   }
-  reader.Finish();
+  if (!reader.Finish()) return options;
   options.commandTail = Upper(TrimLeadingBlanks(tail));
   return options;
 }
@@ -188,6 +196,9 @@ std::string UsageText() {
          "  --comm=DEVICE          a serial device or pty, e.g. /dev/ttyS0 or /dev/ttyUSB0\n"
          "  --listen=ADDRESS:PORT  wait for one telnet connection there, e.g. 127.0.0.1:2323\n"
          "  --listen=:PORT         the same on every address of this host\n"
+         "  --telnet-server        the door opens the telnet negotiation on a handed socket\n"
+         "                         (inetd, systemd, socat); without it, it only answers, as a\n"
+         "                         BBS that hands over its caller's socket negotiated already\n"
          "  --no-telnet            the socket carries a clean byte stream, not telnet\n"
          "  --utf8                 the caller's terminal speaks UTF-8, not the PC character set\n"
          "  --utf8=auto            ask the caller's terminal which of the two it speaks\n"

@@ -33,6 +33,10 @@ struct CommandOptions {
   std::string listenAddress;  // kListen, without the brackets of an IPv6 address; "": every one
   uint16_t listenPort = 0;    // kListen
   bool telnet = true;         // the telnet protocol on kSocket and kListen; --no-telnet
+  // --telnet-server: on a handed socket the door opens the telnet negotiation itself (inetd,
+  // systemd, socat); otherwise it only answers, as the BBS negotiated already. --listen always
+  // opens it.
+  bool telnetServer = false;
   bool sound = true;          // --no-sound silences every tone
   bool utf8 = false;          // --utf8 or --utf8=auto: the caller's text may be UTF-8
   bool utf8Auto = false;      // --utf8=auto: the caller's terminal is asked which it speaks

@@ -2,8 +2,10 @@
 
 #include "door/door.h"
 #include "platform/console/banner_sweep.h"
+#include "platform/diagnostics.h"
 #include "shared/cp437.h"
 #include "shared/product.h"
+#include "shared/write_access.h"
 
 namespace brim {
 
@@ -50,9 +52,21 @@ Stage Door::Startup() {
   // The node is known now: the console socket opens, in time for the countdown.
   nodeKnown_ = true;
   PublishConsoleStatus();
+  NoteUnwritableFolder();
+  // Nothing from here on opens a file outside the door's folder: the platform may confine it.
+  platform_.StartupDone();
   StartupCountdown();
   EnterBoardPause();
   return Stage::Board;
+}
+
+// Found at start-up rather than at the first post; the visit goes on, as the board can still
+// be read.
+void Door::NoteUnwritableFolder() {
+  const std::string why = WriteProblem(options_.dir);
+  if (why.empty()) return;
+  Diagnose(Severity::kNotice, "node " + std::to_string(caller_.NodeNumber) + ": " + why +
+                                  " (callers can read the board, but a post will fail)");
 }
 
 void Door::ShowLocalViewingNote() {

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "door/records.h"
+#include "shared/config_file.h"
 
 namespace brim {
-
-// The 31 characters that separate switch words: the slashes are optional.
-constexpr std::string_view kSwitchDelimiters = " `'~\\*!@#$%^&-=[]<>|+_/;:(),.\t\"";
 
 extern const std::array<const char*, 4> kHandshakeNames;
 // The four built-in filter categories that switches can turn off, 1-4 at 0-3.

@@ -86,6 +86,9 @@ bool Door::OpenCallerPort() {
     return false;
   }
   portOpen_ = true;
+  // The visit is served now; a visit refused before this point keeps its drop file for the
+  // next try.
+  RenameDropFile();
   LearnCallerTerminal(platform_, !NoAnsi());
   if (const std::string note = platform_.Link().TerminalNote(); !note.empty()) {
     LocalField("Terminal", note);

@@ -71,6 +71,9 @@ class CallerLink {
   }
   // What the link learnt, for the sysop's console and the log; "" when it asks nothing.
   virtual std::string TerminalNote() const { return {}; }
+  // The caller's network address ("203.0.113.7"), for the sysop's listing of live nodes; ""
+  // when the line has none.
+  virtual std::string PeerAddress() const { return {}; }
   // Telnet: asks the client to name its terminal type; what it named, "" until then.
   virtual void AskTerminalType() {}
   virtual std::string TerminalType() const { return {}; }

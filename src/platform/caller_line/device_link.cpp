@@ -1,7 +1,6 @@
 #include "platform/caller_line/device_link.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -11,15 +10,12 @@
 
 #include "platform/caller_line/line_protocol.h"
 #include "platform/caller_line/stream_link.h"
+#include "platform/caller_line/terminal_drain.h"
 #include "platform/terminal_restore.h"
 
 namespace brim {
 
 namespace {
-
-// How long the close waits for the device to send what it still holds before the old
-// settings (maybe another speed) are put back.
-constexpr int kMostDrainMs = 2000;
 
 struct Rate {
   int32_t bps;
@@ -76,23 +72,15 @@ class DeviceLink final : public StreamLink {
 
   void CloseLine() override {
     if (restore_) {
-      WaitSent();
+      // What the device still holds leaves before the old settings (maybe another speed)
+      // are put back.
+      if (!Gone()) DrainTerminal(InFd(), LastWriteMs());
       tcsetattr(InFd(), TCSANOW, &saved_);
       ForgetTerminal(TerminalSlot::kCaller);
       restore_ = false;
     }
     close(InFd());
     Attach(-1, -1);
-  }
-
-  // Waits, within a bound, until the device's output queue is empty (a handshake that holds
-  // the line could keep it full for ever).
-  void WaitSent() {
-    for (int waited = 0; waited < kMostDrainMs; waited += 20) {
-      int pending = 0;
-      if (ioctl(InFd(), TIOCOUTQ, &pending) != 0 || pending == 0) return;
-      poll(nullptr, 0, 20);
-    }
   }
 
   std::string path_;

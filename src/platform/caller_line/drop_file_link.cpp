@@ -17,7 +17,7 @@ namespace {
 // Until it opens, the line is none; Open puts the transport the drop file names beneath.
 class DropFileLink final : public ForwardingLink {
  public:
-  explicit DropFileLink(bool telnet)
+  explicit DropFileLink(TelnetRole telnet)
       : ForwardingLink(std::make_unique<NoLink>()), telnet_(telnet) {}
 
   void Open(const LineParams& params) override {
@@ -40,13 +40,13 @@ class DropFileLink final : public ForwardingLink {
   std::string OpenError() const override { return error_.empty() ? inner_->OpenError() : error_; }
 
  private:
-  bool telnet_;
+  TelnetRole telnet_;
   std::string error_;
 };
 
 }  // namespace
 
-std::unique_ptr<CallerLink> MakeDropFileLink(bool telnet) {
+std::unique_ptr<CallerLink> MakeDropFileLink(TelnetRole telnet) {
   return std::make_unique<DropFileLink>(telnet);
 }
 

@@ -6,11 +6,12 @@
 #include <memory>
 
 #include "platform/caller_line/caller_link.h"
+#include "platform/caller_line/line_protocol.h"
 
 namespace brim {
 
-// telnet: the inherited socket speaks telnet (--no-telnet: a clean byte stream).
-std::unique_ptr<CallerLink> MakeDropFileLink(bool telnet);
+// telnet: how the inherited socket speaks telnet (--no-telnet: a clean byte stream).
+std::unique_ptr<CallerLink> MakeDropFileLink(TelnetRole telnet);
 
 // True when both descriptors are open on the same file: standard error that is the caller's
 // socket or terminal.

@@ -32,6 +32,7 @@ class ForwardingLink : public CallerLink {
     return inner_->LearnTerminal(now, mayAsk);
   }
   std::string TerminalNote() const override { return inner_->TerminalNote(); }
+  std::string PeerAddress() const override { return inner_->PeerAddress(); }
   void AskTerminalType() override { inner_->AskTerminalType(); }
   std::string TerminalType() const override { return inner_->TerminalType(); }
 

@@ -35,9 +35,24 @@ class RawProtocol final : public LineProtocol {
   void Encode(std::string_view bytes, std::string& wire) override { wire.append(bytes); }
 };
 
+// How a stream line speaks telnet.
+enum class TelnetRole {
+  kNone,     // a clean byte stream
+  kAnswers,  // a BBS negotiated with the caller already and hands the line on: the door starts
+             // no negotiation (the BBS would pass its offers to the caller's screen), but it
+             // still takes negotiations out of the data and answers them
+  kServes,   // the door is the telnet server on a connection no one negotiated on (one it
+             // accepted, or one that inetd, systemd or socat hands over fresh): it opens the
+             // negotiation itself
+};
+
 // Telnet through libtelnet: negotiations are answered and kept out of the data, 0xFF is
-// escaped, and the line offers to echo and to suppress go-ahead, so that a client sends each
-// key as it is typed.
-std::unique_ptr<LineProtocol> MakeTelnetProtocol();
+// escaped. A server (opens true) offers to echo and to suppress go-ahead, so that a client
+// sends each key as it is typed, and may ask for the terminal type; a line that only answers
+// sends nothing of its own.
+std::unique_ptr<LineProtocol> MakeTelnetProtocol(bool opens = true);
+
+// The protocol for a role: none, or telnet that answers or serves.
+std::unique_ptr<LineProtocol> MakeLineProtocol(TelnetRole role);
 
 }  // namespace brim

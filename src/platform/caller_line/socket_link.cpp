@@ -1,5 +1,6 @@
 #include "platform/caller_line/socket_link.h"
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -22,12 +23,33 @@ namespace {
 // unread input does not turn the close into a reset that could cut off the last screen.
 constexpr int kLingerMs = 1000;
 
+// The address at the other end of a TCP socket, an IPv4 one mapped into IPv6 written as IPv4;
+// "" for another kind of socket.
+std::string PeerAddressOf(int fd) {
+  sockaddr_storage peer{};
+  socklen_t length = sizeof peer;
+  if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0) return {};
+  char text[INET6_ADDRSTRLEN] = {};
+  if (peer.ss_family == AF_INET) {
+    const auto& v4 = reinterpret_cast<const sockaddr_in&>(peer);
+    if (!inet_ntop(AF_INET, &v4.sin_addr, text, sizeof text)) return {};
+  } else if (peer.ss_family == AF_INET6) {
+    const auto& v6 = reinterpret_cast<const sockaddr_in6&>(peer);
+    if (IN6_IS_ADDR_V4MAPPED(&v6.sin6_addr)) {
+      if (!inet_ntop(AF_INET, &v6.sin6_addr.s6_addr[12], text, sizeof text)) return {};
+    } else if (!inet_ntop(AF_INET6, &v6.sin6_addr, text, sizeof text)) {
+      return {};
+    }
+  }
+  return text;
+}
+
 class SocketLink final : public StreamLink {
  public:
-  SocketLink(int fd, bool telnet, bool ownsConnection)
-      : StreamLink(fd, fd,
-                   telnet ? MakeTelnetProtocol() : std::unique_ptr<LineProtocol>(new RawProtocol)),
-        owns_(ownsConnection) {
+  SocketLink(int fd, TelnetRole telnet, bool ownsConnection)
+      : StreamLink(fd, fd, MakeLineProtocol(telnet)),
+        owns_(ownsConnection),
+        address_(PeerAddressOf(fd)) {
     int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);  // each screen leaves at once
   }
@@ -35,6 +57,7 @@ class SocketLink final : public StreamLink {
     Close();
     if (InFd() >= 0) close(InFd());
   }
+  std::string PeerAddress() const override { return address_; }
 
  private:
   void CloseLine() override {
@@ -54,6 +77,7 @@ class SocketLink final : public StreamLink {
   }
 
   bool owns_;
+  std::string address_;  // read once: the peer of a connected socket never changes
 };
 
 }  // namespace
@@ -75,7 +99,7 @@ std::optional<std::string> CheckCallerSocket(int fd) {
   return std::nullopt;
 }
 
-std::unique_ptr<CallerLink> MakeSocketLink(int fd, bool telnet, bool ownsConnection) {
+std::unique_ptr<CallerLink> MakeSocketLink(int fd, TelnetRole telnet, bool ownsConnection) {
   return std::make_unique<SocketLink>(fd, telnet, ownsConnection);
 }
 

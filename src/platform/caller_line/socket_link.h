@@ -7,15 +7,16 @@
 #include <string>
 
 #include "platform/caller_line/caller_link.h"
+#include "platform/caller_line/line_protocol.h"
 
 namespace brim {
 
 // Why fd cannot be the caller's line (not open, not a connected stream socket), or nullopt.
 std::optional<std::string> CheckCallerSocket(int fd);
 
-// telnet: the stream speaks telnet (see line_protocol.h). ownsConnection: the door accepted it
-// and ends it at close; a socket the BBS passed down stays connected for the BBS.
-std::unique_ptr<CallerLink> MakeSocketLink(int fd, bool telnet, bool ownsConnection);
+// telnet: how the stream speaks telnet (see line_protocol.h). ownsConnection: the door
+// accepted it and ends it at close; a socket the BBS passed down stays connected for the BBS.
+std::unique_ptr<CallerLink> MakeSocketLink(int fd, TelnetRole telnet, bool ownsConnection);
 
 struct Accepted {
   int fd = -1;           // the connection, or -1

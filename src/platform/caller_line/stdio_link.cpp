@@ -6,6 +6,7 @@
 
 #include "platform/caller_line/line_protocol.h"
 #include "platform/caller_line/stream_link.h"
+#include "platform/caller_line/terminal_drain.h"
 #include "platform/terminal_restore.h"
 
 namespace brim {
@@ -34,6 +35,8 @@ class StdioLink final : public StreamLink {
   }
 
   void CloseLine() override {
+    // A BBS that stops reading the pty once the door has exited would lose the last bytes.
+    if (!Gone()) DrainTerminal(OutFd(), LastWriteMs());
     if (!restore_) return;
     tcsetattr(InFd(), TCSADRAIN, &saved_);
     ForgetTerminal(TerminalSlot::kCaller);

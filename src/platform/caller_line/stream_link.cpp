@@ -208,6 +208,7 @@ void StreamLink::WriteOut() {
     Lost();  // EPIPE, a reset, EIO
     return;
   }
+  if (sent > 0) lastWriteMs_ = brim::MonotonicMs();
   queued_.erase(0, sent);
 }
 

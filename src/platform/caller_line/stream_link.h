@@ -59,6 +59,9 @@ class StreamLink : public CallerLink {
   void Attach(int inFd, int outFd);
   // Marks the caller gone: the stream ended or failed.
   void Lost() { gone_ = true; }
+  bool Gone() const { return gone_; }
+  // When the line last took output (monotonic ms); 0 before the first write.
+  long long LastWriteMs() const { return lastWriteMs_; }
   int InFd() const { return inFd_; }
   int OutFd() const { return outFd_; }
 
@@ -83,6 +86,7 @@ class StreamLink : public CallerLink {
   std::string queued_;
   std::string openError_;
   long long restUntil_ = 0;  // monotonic ms
+  long long lastWriteMs_ = 0;
 };
 
 }  // namespace brim

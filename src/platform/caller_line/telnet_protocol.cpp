@@ -1,9 +1,11 @@
 // Telnet through libtelnet. The options the line takes on: ECHO and SUPPRESS-GO-AHEAD on our
-// side (offered at the start), SUPPRESS-GO-AHEAD on the client's side, and BINARY both ways
-// when the client asks for it. libtelnet refuses every other option for us; the
-// subnegotiations of options that are not on carry nothing for the door. Where the door asks
-// what the caller's terminal speaks (--utf8=auto), it also asks the client for TERMINAL-TYPE
-// and keeps the first type named; a client that offers it unasked is refused, as any other.
+// side (offered at the start by a line that serves), SUPPRESS-GO-AHEAD on the client's side,
+// and BINARY both ways when the client asks for it. libtelnet refuses every other option for
+// us; the subnegotiations of options that are not on carry nothing for the door. Where the
+// door asks what the caller's terminal speaks (--utf8=auto), a line that serves also asks the
+// client for TERMINAL-TYPE and keeps the first type named; a client that offers it unasked is
+// refused, as any other. A line that only answers never starts a negotiation: its peer is a
+// BBS that did them with the caller and passes the door's bytes on as they are.
 
 // libtelnet.h uses size_t without including its header.
 #include <cstddef>
@@ -119,12 +121,14 @@ class SubnegotiationCap {
 
 class TelnetProtocol final : public LineProtocol {
  public:
-  TelnetProtocol() : telnet_(telnet_init(kOptions, &TelnetProtocol::OnEvent, 0, this)) {}
+  explicit TelnetProtocol(bool opens)
+      : telnet_(telnet_init(kOptions, &TelnetProtocol::OnEvent, 0, this)), opens_(opens) {}
   ~TelnetProtocol() override { telnet_free(telnet_); }
   TelnetProtocol(const TelnetProtocol&) = delete;
   TelnetProtocol& operator=(const TelnetProtocol&) = delete;
 
   void Start(std::string& wire) override {
+    if (!opens_) return;
     Target to(*this, nullptr, &wire);
     telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
     telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
@@ -142,7 +146,7 @@ class TelnetProtocol final : public LineProtocol {
   }
 
   void AskTerminalType(std::string& wire) override {
-    if (typeAsked_) return;
+    if (typeAsked_ || !opens_) return;
     typeAsked_ = true;
     Target to(*this, nullptr, &wire);
     telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_TTYPE);
@@ -210,6 +214,7 @@ class TelnetProtocol final : public LineProtocol {
   static constexpr size_t kMostTerminalType = 40;
 
   telnet_t* telnet_;
+  const bool opens_;
   bool typeAsked_ = false;
   std::string terminalType_;
   std::string* data_ = nullptr;
@@ -221,8 +226,13 @@ class TelnetProtocol final : public LineProtocol {
 
 }  // namespace
 
-std::unique_ptr<LineProtocol> MakeTelnetProtocol() {
-  return std::make_unique<TelnetProtocol>();
+std::unique_ptr<LineProtocol> MakeTelnetProtocol(bool opens) {
+  return std::make_unique<TelnetProtocol>(opens);
+}
+
+std::unique_ptr<LineProtocol> MakeLineProtocol(TelnetRole role) {
+  if (role == TelnetRole::kNone) return std::make_unique<RawProtocol>();
+  return MakeTelnetProtocol(role == TelnetRole::kServes);
 }
 
 }  // namespace brim

@@ -1,6 +1,7 @@
 #include "platform/caller_line/utf8_link.h"
 
 #include <array>
+#include <utility>
 
 #include "platform/caller_line/plain_letters.h"
 #include "platform/cp437_glyphs.h"
@@ -139,6 +140,7 @@ void Utf8CallerLink::Purge() {
   if (asking_) probe_.Purge();
   ready_.clear();
   left_ = 0;
+  lead_ = 0;
 }
 
 void Utf8CallerLink::Decode() {
@@ -166,6 +168,37 @@ void Utf8CallerLink::Decode() {
 void Utf8CallerLink::Take(unsigned char byte) {
   if (utf8_) {
     TakeUtf8(byte);
+  } else {
+    TakePc(byte);
+  }
+}
+
+namespace {
+
+// The lead bytes of U+00C0 to U+017F, where the plain letters are.
+bool MayLeadALetter(unsigned char byte) {
+  return byte >= 0xC3 && byte <= 0xC5;
+}
+
+}  // namespace
+
+void Utf8CallerLink::TakePc(unsigned char byte) {
+  if (lead_ != 0) {
+    const unsigned char lead = std::exchange(lead_, 0);
+    if ((byte & 0xC0) == 0x80) {
+      const std::string_view plain =
+          PlainLetters(static_cast<char32_t>(((lead & 0x1F) << 6) | (byte & 0x3F)));
+      if (!plain.empty()) {
+        ready_.insert(ready_.end(), plain.begin(), plain.end());
+      } else {
+        ready_.insert(ready_.end(), {lead, byte});
+      }
+      return;
+    }
+    ready_.push_back(lead);  // no letter after all; the byte is read afresh
+  }
+  if (MayLeadALetter(byte)) {
+    lead_ = byte;
   } else {
     ready_.push_back(byte);
   }

@@ -12,6 +12,14 @@
 // In the asking mode (--utf8=auto) the link first learns what the terminal speaks
 // (probe_decoder.h), and then is either that UTF-8 link or a plain PC line. The terminal's
 // answer never reaches the door as input.
+//
+// A plain PC line (the PC mode, or what the asking mode chose) sends the door's bytes as they
+// are, but still takes a letter with a diacritic typed in UTF-8 as its plain letter: a BBS may
+// convert the door's output for a UTF-8 caller and pass the caller's typing on unconverted.
+// Only whole two-byte sequences of such letters are taken (lead bytes 0xC3 to 0xC5, which on a
+// PC are box characters, then a byte of 0x80 to 0xBF, accented and box characters: nothing a
+// post or a prompt takes); every other byte keeps its meaning. A lead byte waits for the next
+// byte to tell which it is.
 
 #include <deque>
 #include <memory>
@@ -26,7 +34,9 @@ unsigned char Cp437ByteFor(char32_t ch);
 
 class Utf8CallerLink final : public ForwardingLink {
  public:
-  enum class Mode { kAlways, kAsk };
+  // kAlways: UTF-8 (--utf8); kAsk: the terminal is asked (--utf8=auto); kPc: the PC character
+  // set, with typed UTF-8 letters taken as their plain letters.
+  enum class Mode { kAlways, kAsk, kPc };
   // Typed-ahead bytes the probe takes in at most while it waits; the rest waits in the line.
   static constexpr size_t kMostTypedAhead = 4096;
 
@@ -51,6 +61,7 @@ class Utf8CallerLink final : public ForwardingLink {
   void Decode();
   void Take(unsigned char byte);
   void TakeUtf8(unsigned char byte);
+  void TakePc(unsigned char byte);
 
   const bool asking_;          // --utf8=auto: the answer is filtered out of the input
   bool utf8_;                  // the caller's text is UTF-8
@@ -62,6 +73,7 @@ class Utf8CallerLink final : public ForwardingLink {
   std::deque<uint8_t> ready_;  // decoded bytes ahead of the reader: one character's worth
   char32_t partial_ = 0;       // the character being decoded
   int left_ = 0;               // its continuation bytes still to come
+  unsigned char lead_ = 0;     // PC line: a byte that may begin a typed UTF-8 letter, or 0
 };
 
 }  // namespace brim

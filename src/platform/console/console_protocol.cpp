@@ -1,6 +1,7 @@
 #include "platform/console/console_protocol.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace brim::console {
 
@@ -13,6 +14,11 @@ constexpr int kMostRun = 255;
 void Put16(std::string& out, unsigned value) {
   out += static_cast<char>((value >> 8) & 0xFF);
   out += static_cast<char>(value & 0xFF);
+}
+
+void Put32(std::string& out, uint32_t value) {
+  Put16(out, value >> 16);
+  Put16(out, value & 0xFFFF);
 }
 
 unsigned Get16(std::string_view bytes, size_t at) {
@@ -38,6 +44,92 @@ std::optional<std::string> TakeText(std::string_view& bytes) {
 
 uint8_t Colors(const Cell& cell) {
   return static_cast<uint8_t>((cell.fg & 31) | (cell.bg & 7) << 5);
+}
+
+// True when two cells look the same on a watcher's screen.
+bool Alike(const Cell& a, const Cell& b) {
+  return a.ch == b.ch && Colors(a) == Colors(b);
+}
+
+// The cells of to as runs; with from, the cells that show the same there are skipped.
+std::string EncodeCells(const Picture* from, const Picture& to) {
+  std::string out;
+  out += static_cast<char>(to.row);
+  out += static_cast<char>(to.col);
+  out += static_cast<char>(to.cursorVisible ? 1 : 0);
+  Cell run{};
+  int count = 0, skip = 0;
+  auto flushRun = [&] {
+    if (count == 0) return;
+    out += static_cast<char>(count);
+    out += run.ch;
+    out += static_cast<char>(Colors(run));
+    count = 0;
+  };
+  auto flushSkip = [&] {
+    if (skip == 0) return;
+    out += '\0';
+    Put16(out, static_cast<unsigned>(skip));  // at most the 2000 cells
+    skip = 0;
+  };
+  for (int i = 0; i < kCells; ++i) {
+    const Cell& cell = to.cells[i];
+    if (from && Alike(from->cells[i], cell)) {
+      flushRun();
+      ++skip;
+      continue;
+    }
+    flushSkip();
+    if (count > 0 && count < kMostRun && Alike(cell, run)) {
+      ++count;
+      continue;
+    }
+    flushRun();
+    run = cell;
+    count = 1;
+  }
+  flushRun();  // cells skipped at the end need no mention
+  return out;
+}
+
+// Checks the whole payload first, then changes the screen: a frame must cover every cell and
+// skip none; changes may skip and may stop short.
+bool DecodeCells(std::string_view payload, LocalScreen& screen, bool whole) {
+  if (payload.size() < 3) return false;
+  const int row = static_cast<unsigned char>(payload[0]);
+  const int col = static_cast<unsigned char>(payload[1]);
+  const int flags = static_cast<unsigned char>(payload[2]);
+  if (row < 1 || row > LocalScreen::kRows || col < 1 || col > LocalScreen::kCols || flags > 1) {
+    return false;
+  }
+  const std::string_view runs = payload.substr(3);
+  if (runs.size() % 3 != 0) return false;
+  int cells = 0;
+  for (size_t at = 0; at < runs.size(); at += 3) {
+    const int count = static_cast<unsigned char>(runs[at]);
+    const int skip = count == 0 ? static_cast<int>(Get16(runs, at + 1)) : 0;
+    if (count == 0 && (whole || skip == 0)) return false;
+    cells += count + skip;
+    if (cells > kCells) return false;
+  }
+  if (whole && cells != kCells) return false;
+  int index = 0;
+  for (size_t at = 0; at < runs.size(); at += 3) {
+    const int count = static_cast<unsigned char>(runs[at]);
+    if (count == 0) {
+      index += static_cast<int>(Get16(runs, at + 1));
+      continue;
+    }
+    const auto colors = static_cast<unsigned char>(runs[at + 2]);
+    const Cell cell{runs[at + 1], static_cast<uint8_t>(colors & 31),
+                    static_cast<uint8_t>(colors >> 5)};
+    for (int i = 0; i < count; ++i, ++index) {
+      screen.SetCell(index / LocalScreen::kCols + 1, index % LocalScreen::kCols + 1, cell);
+    }
+  }
+  screen.MoveTo(row, col);
+  screen.ShowCursor(flags == 1);
+  return true;
 }
 
 }  // namespace
@@ -93,6 +185,8 @@ std::string EncodeStatus(const ConsoleStatus& status) {
   PutText(out, status.caller);
   PutText(out, status.line);
   PutText(out, status.stage);
+  Put32(out, static_cast<uint32_t>(std::max(status.pid, 0)));
+  PutText(out, status.address);
   return out;
 }
 
@@ -105,74 +199,50 @@ std::optional<ConsoleStatus> DecodeStatus(std::string_view payload) {
   auto caller = TakeText(payload);
   auto line = caller ? TakeText(payload) : std::nullopt;
   auto stage = line ? TakeText(payload) : std::nullopt;
-  if (!stage) return std::nullopt;
+  if (!stage || payload.size() < 4) return std::nullopt;
+  const uint32_t pid = Get16(payload, 0) << 16 | Get16(payload, 2);
+  payload.remove_prefix(4);
+  auto address = TakeText(payload);
+  if (!address || pid > static_cast<uint32_t>(INT32_MAX)) return std::nullopt;
   status.caller = std::move(*caller);
   status.line = std::move(*line);
   status.stage = std::move(*stage);
+  status.pid = static_cast<int>(pid);
+  status.address = std::move(*address);
   return status;
 }
 
-std::string EncodeFrame(const LocalScreen& screen) {
-  std::string out;
-  out += static_cast<char>(screen.Row());
-  out += static_cast<char>(screen.Col());
-  out += static_cast<char>(screen.CursorVisible() ? 1 : 0);
-  Cell run{};
-  int count = 0;
-  auto flush = [&] {
-    if (count == 0) return;
-    out += static_cast<char>(count);
-    out += run.ch;
-    out += static_cast<char>(Colors(run));
-  };
+Picture Snapshot(const LocalScreen& screen) {
+  Picture picture;
   for (int row = 1; row <= LocalScreen::kRows; ++row) {
     for (int col = 1; col <= LocalScreen::kCols; ++col) {
-      const Cell& cell = screen.At(row, col);
-      if (count > 0 && count < kMostRun && cell.ch == run.ch && Colors(cell) == Colors(run)) {
-        ++count;
-        continue;
-      }
-      flush();
-      run = cell;
-      count = 1;
+      picture.cells[(row - 1) * LocalScreen::kCols + col - 1] = screen.At(row, col);
     }
   }
-  flush();
-  return out;
+  picture.row = static_cast<uint8_t>(screen.Row());
+  picture.col = static_cast<uint8_t>(screen.Col());
+  picture.cursorVisible = screen.CursorVisible();
+  return picture;
+}
+
+std::string EncodeFrame(const Picture& picture) {
+  return EncodeCells(nullptr, picture);
+}
+
+std::string EncodeFrame(const LocalScreen& screen) {
+  return EncodeFrame(Snapshot(screen));
+}
+
+std::string EncodeChanges(const Picture& from, const Picture& to) {
+  return EncodeCells(&from, to);
 }
 
 bool DecodeFrame(std::string_view payload, LocalScreen& screen) {
-  if (payload.size() < 3) return false;
-  const int row = static_cast<unsigned char>(payload[0]);
-  const int col = static_cast<unsigned char>(payload[1]);
-  const int flags = static_cast<unsigned char>(payload[2]);
-  if (row < 1 || row > LocalScreen::kRows || col < 1 || col > LocalScreen::kCols || flags > 1) {
-    return false;
-  }
-  const std::string_view runs = payload.substr(3);
-  if (runs.size() % 3 != 0) return false;
-  // The runs must cover the screen exactly before any cell is changed.
-  int cells = 0;
-  for (size_t at = 0; at < runs.size(); at += 3) {
-    const int count = static_cast<unsigned char>(runs[at]);
-    if (count == 0) return false;
-    cells += count;
-    if (cells > kCells) return false;
-  }
-  if (cells != kCells) return false;
-  int index = 0;
-  for (size_t at = 0; at < runs.size(); at += 3) {
-    const int count = static_cast<unsigned char>(runs[at]);
-    const auto colors = static_cast<unsigned char>(runs[at + 2]);
-    const Cell cell{runs[at + 1], static_cast<uint8_t>(colors & 31),
-                    static_cast<uint8_t>(colors >> 5)};
-    for (int i = 0; i < count; ++i, ++index) {
-      screen.SetCell(index / LocalScreen::kCols + 1, index % LocalScreen::kCols + 1, cell);
-    }
-  }
-  screen.MoveTo(row, col);
-  screen.ShowCursor(flags == 1);
-  return true;
+  return DecodeCells(payload, screen, true);
+}
+
+bool DecodeChanges(std::string_view payload, LocalScreen& screen) {
+  return DecodeCells(payload, screen, false);
 }
 
 std::string EncodeKey(const Key& key) {

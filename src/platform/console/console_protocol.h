@@ -5,6 +5,7 @@
 // protocol version; that much of the hello never changes, so sides of different versions can
 // always tell each other so. Pure: encoders, and a reader that refuses what breaks its caps.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,12 +18,13 @@
 
 namespace brim::console {
 
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kVersion = 2;
 
 enum Type : uint8_t {
   kHello = 'H',    // both ways: version, then the door's node or the watcher's mode
   kStatus = 'S',   // door: the record for the listing
   kFrame = 'F',    // door: the whole screen, run-length packed, with the cursor
+  kChanges = 'D',  // door: the cells that changed since the last frame or changes, the cursor
   kKey = 'K',      // watcher: one local key
   kRefused = 'X',  // door: why it will not serve this watcher, as text; it closes then
 };
@@ -73,11 +75,27 @@ std::optional<Hello> DecodeHello(std::string_view payload);
 std::string EncodeStatus(const ConsoleStatus& status);
 std::optional<ConsoleStatus> DecodeStatus(std::string_view payload);
 
-// Cells row by row, as runs of (count 1-255, byte, colours) with colours = foreground 0-31 +
-// background 0-7 times 32; first the cursor's row, column and visibility.
+// The screen as a watcher is shown it: its cells, row by row, and the cursor.
+struct Picture {
+  std::array<Cell, LocalScreen::kRows * LocalScreen::kCols> cells{};
+  uint8_t row = 1, col = 1;
+  bool cursorVisible = true;
+  bool operator==(const Picture&) const = default;
+};
+Picture Snapshot(const LocalScreen& screen);
+
+// The cursor's row, column and visibility, then cells row by row as runs of (count 1-255,
+// byte, colours) with colours = foreground 0-31 + background 0-7 times 32. A frame's runs
+// cover the whole screen.
+std::string EncodeFrame(const Picture& picture);
 std::string EncodeFrame(const LocalScreen& screen);
-// Puts a frame on screen; false (and the screen untouched) for a malformed one.
+// The same for the cells that differ between two pictures: a run of count 0 skips as many
+// cells as its other two bytes say (most significant first), which keep what they show, and
+// the cells after the last run are kept too.
+std::string EncodeChanges(const Picture& from, const Picture& to);
+// Put a frame or changes on screen; false (and the screen untouched) for a malformed one.
 bool DecodeFrame(std::string_view payload, LocalScreen& screen);
+bool DecodeChanges(std::string_view payload, LocalScreen& screen);
 
 std::string EncodeKey(const Key& key);
 // One ordinary byte, or byte 0 and a scan code; nullopt for anything else.

@@ -17,9 +17,13 @@ namespace brim {
 
 namespace {
 
-constexpr int kBacklog = 8;
-constexpr int kMostAcceptsPerPass = 8;
+constexpr int kBacklog = 32;
+// Fewer than the silent peers kept, so a watcher accepted in one pass has its hello read in
+// the next before so many others came that it would have to give way.
+constexpr int kMostAcceptsPerPass = 4;
 constexpr int kMostReadsPerPass = 4;
+// Changes this small are smaller than any whole screen, which takes 27 bytes at the least.
+constexpr size_t kFewChanges = 24;
 // A watcher says little: a hello or a key. A longer message breaks its stream.
 constexpr size_t kMostWatcherPayload = 64;
 
@@ -40,22 +44,6 @@ bool Address(const std::string& path, sockaddr_un& address) {
   if (path.empty() || path.size() >= sizeof address.sun_path) return false;
   std::memcpy(address.sun_path, path.data(), path.size());
   return true;
-}
-
-// True when path is a socket nobody listens on any more: its door died.
-bool Stale(const std::string& path) {
-  struct stat info {};
-  sockaddr_un address;
-  if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || !Address(path, address)) {
-    return false;
-  }
-  // Not blocking: a live door whose queue of connections is full must not hold this one up.
-  int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (probe < 0) return false;
-  bool refused = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
-                 errno == ECONNREFUSED;
-  close(probe);
-  return refused;
 }
 
 enum class Bound { kOk, kTaken, kFailed };
@@ -93,7 +81,7 @@ Bound BindAt(const std::string& path, int& fd, ino_t& inode, std::string& why) {
       why = "cannot make " + path + ": " + std::strerror(error);
       break;
     }
-    if (attempt == 1 || !Stale(path)) {
+    if (attempt == 1 || !StaleSocket(path)) {
       close(fd);
       fd = -1;
       return Bound::kTaken;
@@ -108,21 +96,29 @@ Bound BindAt(const std::string& path, int& fd, ino_t& inode, std::string& why) {
 }  // namespace
 
 std::unique_ptr<ConsoleSocket> ConsoleSocket::Open(const std::string& path, int node) {
+  const PlacementHold hold(FolderOf(path));
+  ClearStaleSockets(FolderOf(path), node);
   int fd = -1;
   ino_t inode = 0;
   std::string why;
   std::string place = path;
   Bound bound = BindAt(place, fd, inode, why);
   if (bound == Bound::kTaken) {
+    const std::string there = WhatIsAt(path);
     place = SocketNameBeside(path, static_cast<int>(getpid()));
     bound = BindAt(place, fd, inode, why);
-    if (bound == Bound::kOk) {
-      Diagnose(Severity::kWarning, "console socket " + path +
-                                       " belongs to a door that is still running; this door's "
-                                       "console socket is " +
+    if (bound == Bound::kOk && there == "a socket") {
+      // Doors that share a node number (systemd's, inetd's) do this every time.
+      Diagnose(Severity::kNotice, "console socket " + path + " is in use by another door on node " +
+                                      std::to_string(node) + "; this door's console socket is " +
+                                      place);
+    } else if (bound == Bound::kOk) {
+      Diagnose(Severity::kWarning, "console socket " + path + " is " + there +
+                                       ", not a console socket; this door's console socket is " +
                                        place);
     } else if (bound == Bound::kTaken) {
-      why = "console sockets " + path + " and " + place + " are both in use";
+      why = "console sockets " + path + " (" + there + ") and " + place + " (" + WhatIsAt(place) +
+            ") are both taken";
     }
   }
   if (bound != Bound::kOk) {
@@ -141,7 +137,7 @@ ConsoleSocket::ConsoleSocket(int fd, std::string path, int node)
 }
 
 ConsoleSocket::~ConsoleSocket() {
-  // The last frame goes to whoever takes it at once; nobody is waited for.
+  // The last screen goes to whoever takes it at once; nobody is waited for.
   for (auto& peer : peers_) {
     if (!peer->dead) Write(*peer);
     close(peer->fd);
@@ -162,8 +158,7 @@ void ConsoleSocket::AddPollFds(std::vector<pollfd>& fds) const {
   // again: it sits out until the screen next changes.
   fds.push_back({acceptPaused_ ? -1 : fd_, POLLIN, 0});
   for (const auto& peer : peers_) {
-    const bool sending = !peer->out.empty() || !peer->frame.empty();
-    fds.push_back({peer->fd, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0});
+    fds.push_back({peer->fd, static_cast<short>(POLLIN | (peer->out.empty() ? 0 : POLLOUT)), 0});
   }
 }
 
@@ -181,10 +176,10 @@ void ConsoleSocket::Service(const pollfd* fds, size_t count, const LocalScreen& 
     if (!peer->greeted && now - peer->acceptedAt > kHelloWithinMs) peer->dead = true;
   }
   Drop();
-  if (count > 0 && (fds[0].revents & POLLIN)) Accept(now);
+  if (count > 0 && (fds[0].revents & POLLIN)) Accept(screen, now);
 }
 
-void ConsoleSocket::Accept(MonoMs now) {
+void ConsoleSocket::Accept(const LocalScreen& screen, MonoMs now) {
   for (int taken = 0; taken < kMostAcceptsPerPass; ++taken) {
     int fd = accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) {
@@ -213,7 +208,7 @@ void ConsoleSocket::Accept(MonoMs now) {
       }
       continue;
     }
-    if (peers_.size() >= kMostPeers) {
+    if (!MakeRoom()) {
       close(fd);
       continue;
     }
@@ -221,10 +216,24 @@ void ConsoleSocket::Accept(MonoMs now) {
     added->fd = fd;
     added->acceptedAt = now;
     added->reader = console::Reader(kMostWatcherPayload);
-    Queue(*added, console::kHello, hello_);
-    Write(*added);
+    // A watcher says hello as it connects; while others crowd the queue, its hello is there
+    // by the time it is taken, and it never counts as silent.
+    Read(*added, screen);
     peers_.push_back(std::move(added));
   }
+  Drop();
+}
+
+bool ConsoleSocket::MakeRoom() {
+  const auto silent = [](const auto& peer) { return !peer->greeted && !peer->dead; };
+  if (std::count_if(peers_.begin(), peers_.end(), silent) >= static_cast<long>(kMostSilent) ||
+      peers_.size() >= kMostPeers) {
+    // The peers are in the order they came.
+    auto oldest = std::find_if(peers_.begin(), peers_.end(), silent);
+    if (oldest != peers_.end()) (*oldest)->dead = true;
+    Drop();
+  }
+  return peers_.size() < kMostPeers;
 }
 
 void ConsoleSocket::Read(Peer& peer, const LocalScreen& screen) {
@@ -248,6 +257,9 @@ void ConsoleSocket::Take(Peer& peer, const console::Message& message, const Loca
   if (message.type == console::kHello && !peer.greeted) {
     peer.greeted = true;
     auto hello = console::DecodeHello(message.payload);
+    // The door answers a hello with its own: a peer closed before that knows it was given
+    // nothing, and may try again.
+    if (hello) Queue(peer, console::kHello, hello_);
     if (!hello) {
       peer.dead = true;
     } else if (hello->version != console::kVersion) {
@@ -257,9 +269,8 @@ void ConsoleSocket::Take(Peer& peer, const console::Message& message, const Loca
       peer.closeWhenSent = true;
     } else if (hello->value == console::kAttach) {
       peer.watching = true;
-      std::string frame;
-      console::Append(frame, console::kFrame, console::EncodeFrame(screen));
-      peer.frame = std::move(frame);
+      if (!current_) current_ = std::make_unique<console::Picture>();
+      *current_ = console::Snapshot(screen);
     } else {
       Queue(peer, console::kStatus, console::EncodeStatus(status_));
       peer.closeWhenSent = true;
@@ -276,13 +287,28 @@ void ConsoleSocket::Queue(Peer& peer, uint8_t type, std::string_view payload) {
   console::Append(peer.out, type, payload);
 }
 
+bool ConsoleSocket::QueueScreen(Peer& peer) {
+  if (!peer.watching || !current_ || (peer.shown && *peer.shown == *current_)) return false;
+  if (!peer.shown) {
+    Queue(peer, console::kFrame, console::EncodeFrame(*current_));
+    peer.shown = std::make_unique<console::Picture>(*current_);
+    return true;
+  }
+  // Changes to much of the screen can take more room than the screen itself.
+  std::string changes = console::EncodeChanges(*peer.shown, *current_);
+  std::string whole = changes.size() > kFewChanges ? console::EncodeFrame(*current_) : "";
+  if (whole.empty() || changes.size() < whole.size()) {
+    Queue(peer, console::kChanges, changes);
+  } else {
+    Queue(peer, console::kFrame, whole);
+  }
+  *peer.shown = *current_;
+  return true;
+}
+
 void ConsoleSocket::Write(Peer& peer) {
   while (!peer.dead) {
-    if (peer.out.empty()) {
-      if (peer.frame.empty()) break;
-      peer.out.swap(peer.frame);
-      peer.frame.clear();
-    }
+    if (peer.out.empty() && !QueueScreen(peer)) break;
     ssize_t wrote = send(peer.fd, peer.out.data(), peer.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -292,21 +318,19 @@ void ConsoleSocket::Write(Peer& peer) {
     }
     peer.out.erase(0, static_cast<size_t>(wrote));
   }
-  if (peer.closeWhenSent && peer.out.empty() && peer.frame.empty()) peer.dead = true;
+  if (peer.closeWhenSent && peer.out.empty()) peer.dead = true;
 }
 
 void ConsoleSocket::Publish(const LocalScreen& screen) {
   acceptPaused_ = false;
-  if (!Watched()) return;
-  std::string frame = console::EncodeFrame(screen);
-  if (frame == lastFrame_) return;
-  lastFrame_ = frame;
-  std::string message;
-  console::Append(message, console::kFrame, frame);
+  if (!Watched()) {
+    current_.reset();
+    return;
+  }
+  if (!current_) current_ = std::make_unique<console::Picture>();
+  *current_ = console::Snapshot(screen);
   for (auto& peer : peers_) {
-    if (!peer->watching || peer->dead) continue;
-    peer->frame = message;  // a frame still queued is replaced by the newest
-    Write(*peer);
+    if (peer->watching && !peer->dead && peer->out.empty()) Write(*peer);
   }
   Drop();
 }

@@ -19,7 +19,10 @@
 #include "platform/caller_line/drop_file_link.h"
 #include "platform/caller_line/socket_link.h"
 #include "platform/caller_line/stream_link.h"
+#include "platform/caller_line/terminal_drain.h"
+#include "platform/system_clock.h"
 #include "platform/terminal_restore.h"
+#include "support/telnet_client.h"
 
 namespace brim {
 namespace {
@@ -70,7 +73,7 @@ struct SocketPair {
 
 TEST(SocketLink, TelnetLineOffersItsOptionsAndKeepsNegotiationsOutOfTheData) {
   SocketPair pair;
-  auto link = MakeSocketLink(pair.door(), true, true);
+  auto link = MakeSocketLink(pair.door(), TelnetRole::kServes, true);
   link->Open(LineParams{});
   link->Flush();
   EXPECT_EQ(ReadFor(pair.client()), "\xFF\xFB\x01\xFF\xFB\x03");
@@ -84,9 +87,26 @@ TEST(SocketLink, TelnetLineOffersItsOptionsAndKeepsNegotiationsOutOfTheData) {
             "Aborted.\xFF\xFF\r\n");
 }
 
+// A BBS's socket was negotiated on already: the line sends nothing of its own, not even with
+// the terminal type asked for, yet still answers what comes and keeps it out of the data.
+TEST(SocketLink, AHandedTelnetLineStartsNoNegotiationButAnswers) {
+  SocketPair pair;
+  auto link = MakeSocketLink(pair.door(), TelnetRole::kAnswers, false);
+  link->Open(LineParams{});
+  link->AskTerminalType();
+  link->Send("Loading...");
+  link->Flush();
+  EXPECT_EQ(ReadFor(pair.client()), "Loading...");
+  WriteAll(pair.client(), "N\xFF\xFD\x01\xFF\xFD\x18\r\n");
+  EXPECT_EQ(Drain(*link), "N\r");
+  link->Flush();
+  EXPECT_EQ(ReadFor(pair.client()), "\xFF\xFB\x01\xFF\xFC\x18");  // WILL ECHO, WONT TTYPE
+  link->Close();
+}
+
 TEST(SocketLink, RawLinePassesBytesAsTheyAre) {
   SocketPair pair;
-  auto link = MakeSocketLink(pair.door(), false, true);
+  auto link = MakeSocketLink(pair.door(), TelnetRole::kNone, true);
   link->Open(LineParams{});
   WriteAll(pair.client(), "\xFF\xFD\x18");
   EXPECT_EQ(Drain(*link), "\xFF\xFD\x18");
@@ -97,7 +117,7 @@ TEST(SocketLink, RawLinePassesBytesAsTheyAre) {
 
 TEST(SocketLink, EndOfStreamIsALostCarrier) {
   SocketPair pair;
-  auto link = MakeSocketLink(pair.door(), true, true);
+  auto link = MakeSocketLink(pair.door(), TelnetRole::kServes, true);
   EXPECT_TRUE(link->CarrierPresent());
   link->Open(LineParams{});
   WriteAll(pair.client(), "Y");
@@ -112,7 +132,7 @@ TEST(SocketLink, EndOfStreamIsALostCarrier) {
 
 TEST(SocketLink, ClosingAnAcceptedConnectionSendsTheRestThenEndsIt) {
   SocketPair pair;
-  auto link = MakeSocketLink(pair.door(), false, true);
+  auto link = MakeSocketLink(pair.door(), TelnetRole::kNone, true);
   link->Open(LineParams{});
   WriteAll(pair.client(), "unread type-ahead");
   link->Send(std::string(100000, 'x') + "end");
@@ -128,7 +148,7 @@ TEST(SocketLink, ClosingAnAcceptedConnectionSendsTheRestThenEndsIt) {
 // run on (and spin) for the whole second it allows a client that is still sending.
 TEST(SocketLink, ClosingAfterTheCallerHungUpEndsWithoutTheLingerWait) {
   SocketPair pair;
-  auto link = MakeSocketLink(pair.door(), false, true);
+  auto link = MakeSocketLink(pair.door(), TelnetRole::kNone, true);
   link->Open(LineParams{});
   WriteAll(pair.client(), "N");
   EXPECT_EQ(Drain(*link), "N");  // the last read found nothing more: EAGAIN
@@ -146,7 +166,7 @@ TEST(SocketLink, ClosingAfterTheCallerHungUpEndsWithoutTheLingerWait) {
 // the platform's wait finds the descriptor ready, and a hang-up is seen the same way.
 TEST(SocketLink, AQuietLineIsReadAgainOnlyOnceTheWaitFindsItReady) {
   SocketPair pair;
-  auto link = MakeSocketLink(pair.door(), false, true);
+  auto link = MakeSocketLink(pair.door(), TelnetRole::kNone, true);
   link->Open(LineParams{});
   EXPECT_FALSE(link->DataWaiting());
   WriteAll(pair.client(), "Y");
@@ -164,7 +184,7 @@ TEST(SocketLink, AQuietLineIsReadAgainOnlyOnceTheWaitFindsItReady) {
 // in order as the door reads.
 TEST(SocketLink, ReceiveQueueIsCappedAndLosesNothing) {
   SocketPair pair;
-  auto link = MakeSocketLink(pair.door(), false, true);
+  auto link = MakeSocketLink(pair.door(), TelnetRole::kNone, true);
   link->Open(LineParams{});
   std::string flood;
   for (int i = 0; i < 20000; ++i) flood.push_back(static_cast<char>('a' + i % 26));
@@ -179,7 +199,7 @@ TEST(SocketLink, ReceiveQueueIsCappedAndLosesNothing) {
 // between loads, so a client flooding NOPs cannot hold a core; the data behind them comes.
 TEST(SocketLink, AFloodOfTelnetCommandsIsReadWithRestsAndLosesNoData) {
   SocketPair pair;
-  auto link = MakeSocketLink(pair.door(), true, true);
+  auto link = MakeSocketLink(pair.door(), TelnetRole::kServes, true);
   link->Open(LineParams{});
   std::string nops;
   for (int i = 0; i < 40000; ++i) nops += "\xFF\xF1";
@@ -200,7 +220,7 @@ TEST(SocketLink, AnswersAClientNeverReadsCountAgainstTheOutputCap) {
   SocketPair pair;
   int small = 4096;
   setsockopt(pair.door(), SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-  auto link = MakeSocketLink(pair.door(), true, false);
+  auto link = MakeSocketLink(pair.door(), TelnetRole::kServes, false);
   link->Open(LineParams{});
   fcntl(pair.client(), F_SETFL, O_NONBLOCK);
   std::string asks;
@@ -234,6 +254,30 @@ TEST(SocketLink, TheDescriptorMustBeAConnectedStreamSocket) {
   close(unconnected);
   close(datagram);
   close(pair.door());
+}
+
+// The listing of live nodes shows where a caller came from; a line that is no TCP connection
+// has no address.
+TEST(SocketLink, KnowsTheCallersAddress) {
+  uint16_t port = 0;
+  const int listener = test::ListenOnLoopback(port);
+  const int caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = htonl(0x7F000003);  // 127.0.0.3
+  ASSERT_EQ(bind(caller, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(connect(caller, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  const int accepted = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  ASSERT_GE(accepted, 0);
+  EXPECT_EQ(MakeSocketLink(accepted, TelnetRole::kServes, true)->PeerAddress(), "127.0.0.3");
+  SocketPair pair;
+  EXPECT_EQ(MakeSocketLink(pair.door(), TelnetRole::kNone, false)->PeerAddress(), "");
+  close(caller);
+  close(listener);
 }
 
 // Standard input and output are often one open terminal; the non-blocking mode the line
@@ -390,6 +434,50 @@ TEST(DeviceLink, APtyTakesTheSettingsAndGetsItsOwnBackAtClose) {
   EXPECT_EQ(after.c_iflag, before.c_iflag);
 }
 
+long long ClosingMs(CallerLink& link) {
+  const long long start = MonotonicMs();
+  link.Close();
+  return MonotonicMs() - start;
+}
+
+// The other side of a pty may stop reading once the door has exited: the close stays a moment
+// after the last write, but not once that moment has passed, nor for a side that hung up.
+TEST(DeviceLink, APtyIsKeptAMomentAfterTheLastWriteUnlessTheOtherSideIsGone) {
+  {
+    PtyLine pty;
+    const int slave = open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_TRUE(IsPtySlave(slave));
+    close(slave);
+    auto link = MakeDeviceLink(pty.path);
+    link->Open(Params(38400, 0, 8, 1, 0));
+    link->Send("\x1b[40m");
+    link->Flush();
+    EXPECT_GE(ClosingMs(*link), kPtyLingerMs - 50);
+    EXPECT_EQ(ReadFor(pty.master), "\x1b[40m");
+  }
+  {
+    PtyLine pty;
+    auto link = MakeDeviceLink(pty.path);
+    link->Open(Params(38400, 0, 8, 1, 0));
+    link->Send("Saved.");
+    link->Flush();
+    usleep((kPtyLingerMs + 50) * 1000);
+    EXPECT_LT(ClosingMs(*link), 100);
+  }
+  {
+    PtyLine pty;
+    auto link = MakeDeviceLink(pty.path);
+    link->Open(Params(38400, 0, 8, 1, 0));
+    link->Send("Saved.");
+    link->Flush();
+    close(pty.master);
+    pty.master = -1;
+    EXPECT_LT(ClosingMs(*link), 100);
+  }
+  SocketPair pair;
+  EXPECT_FALSE(IsPtySlave(pair.client()));
+}
+
 TEST(DeviceLink, APtyHangingUpIsALostCarrier) {
   PtyLine pty;
   auto link = MakeDeviceLink(pty.path);
@@ -429,7 +517,7 @@ TEST(DeviceLink, ADeviceThatCannotBeOpenedIsAQuietLineThatSaysWhy) {
 // Without --comm the line is the one the drop file names: a DOOR32.SYS socket, else COMn.
 TEST(DropFileLink, TheSocketADoor32SysNamesIsTheLine) {
   SocketPair pair;
-  auto link = MakeDropFileLink(false);
+  auto link = MakeDropFileLink(TelnetRole::kNone);
   LineParams params = Params(38400, 0, 8, 1, 0);
   params.socketHandle = pair.door();
   link->Open(params);
@@ -441,7 +529,7 @@ TEST(DropFileLink, TheSocketADoor32SysNamesIsTheLine) {
   EXPECT_EQ(ReadFor(pair.client()), "Saved.");
   link->Close();
 
-  auto bad = MakeDropFileLink(true);
+  auto bad = MakeDropFileLink(TelnetRole::kAnswers);
   params.socketHandle = 987;
   bad->Open(params);
   EXPECT_FALSE(bad->IsOpen());
@@ -483,7 +571,8 @@ TEST(AcceptCaller, AnEmptyAddressListensOnEveryAddress) {
   Accepted accepted = AcceptOneCaller("", port, [](const std::string& at) { where = at; });
   caller.join();
   ASSERT_GE(accepted.fd, 0) << accepted.error;
-  close(accepted.fd);
+  // On IPv6 the caller is ::ffff:127.0.0.1, which the listing shows as the IPv4 address.
+  EXPECT_EQ(MakeSocketLink(accepted.fd, TelnetRole::kServes, true)->PeerAddress(), "127.0.0.1");
   EXPECT_TRUE(where == "[::]:" + std::to_string(port) || where == "0.0.0.0:" + std::to_string(port))
       << where;
 }

@@ -45,6 +45,18 @@ TEST(TelnetProtocol, OffersToEchoAndToSuppressGoAhead) {
   EXPECT_EQ(offers, IAC + WILL + ECHO_ + IAC + WILL + SGA);
 }
 
+// On a line a BBS negotiated already, the door's own offers would reach the caller's screen.
+TEST(TelnetProtocol, ALineThatOnlyAnswersOffersAndAsksNothing) {
+  auto telnet = MakeTelnetProtocol(false);
+  std::string wire;
+  telnet->Start(wire);
+  telnet->AskTerminalType(wire);
+  EXPECT_EQ(wire, "");
+  Exchange got = Receive(*telnet, "a" + IAC + DO + SGA + IAC + WILL + TTYPE + "b");
+  EXPECT_EQ(got.data, "ab");
+  EXPECT_EQ(got.wire, IAC + WILL + SGA + IAC + DONT + TTYPE);
+}
+
 TEST(TelnetProtocol, NegotiationsAreAnsweredAndNeverReachTheData) {
   struct Case {
     const char* what;

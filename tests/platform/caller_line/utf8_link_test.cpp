@@ -11,10 +11,10 @@ namespace brim::test {
 namespace {
 
 struct Utf8Line {
-  Utf8Line() {
+  explicit Utf8Line(Utf8CallerLink::Mode mode = Utf8CallerLink::Mode::kAlways) {
     auto fake = std::make_unique<FakeLink>();
     inner = fake.get();
-    link = std::make_unique<Utf8CallerLink>(std::move(fake));
+    link = std::make_unique<Utf8CallerLink>(std::move(fake), mode);
     link->Open(LineParams{});
   }
   void Receive(std::string_view bytes) {
@@ -74,17 +74,28 @@ TEST(Utf8CallerLink, TypedCharactersArriveAsPcBytes) {
   }
 }
 
-TEST(Utf8CallerLink, ACharacterSplitAcrossReadsIsStillOneByteAndPurgeForgetsIt) {
-  Utf8Line line;
-  line.Receive("\xC2");
-  EXPECT_FALSE(line.link->DataWaiting());
-  line.Receive("\xBD");
-  EXPECT_EQ(line.ReadAll(), "\xAB");
-  line.Receive("\xC3");
-  line.link->DataWaiting();
-  line.link->Purge();
-  line.Receive("\xA9y");
-  EXPECT_EQ(line.ReadAll(), "y");
+// A character split across reads is still one, on a UTF-8 line and on a PC line, which holds a
+// byte that may begin a typed letter until the next byte tells; Purge forgets the held part.
+TEST(Utf8CallerLink, ACharacterSplitAcrossReadsIsStillOneAndPurgeForgetsIt) {
+  struct Case {
+    Utf8CallerLink::Mode mode;
+    std::string first, second, read, afterPurge;
+  } cases[] = {
+      {Utf8CallerLink::Mode::kAlways, "\xC2", "\xBD", "\xAB", "y"},
+      {Utf8CallerLink::Mode::kPc, "\xC3", "\xA9", "e", "\xA9y"},
+  };
+  for (const Case& c : cases) {
+    Utf8Line line(c.mode);
+    line.Receive(c.first);
+    EXPECT_FALSE(line.link->DataWaiting());
+    line.Receive(c.second);
+    EXPECT_EQ(line.ReadAll(), c.read);
+    line.Receive(c.first);
+    line.link->DataWaiting();
+    line.link->Purge();
+    line.Receive(c.second + "y");
+    EXPECT_EQ(line.ReadAll(), c.afterPurge);
+  }
 }
 
 // A UTF-8 caller's letters with diacritics keep their words as plain letters; other characters
@@ -95,6 +106,35 @@ TEST(Utf8CallerLink, TypedLettersWithDiacriticsBecomeTheirPlainLetters) {
       "caf\u00E9 na\u00EFve \u00C4\u00E8\u00DF\u00C6\u0153\u0141\u017E\u00FF\u0132 "
       "\u00D7\u00F7\u0180");
   EXPECT_EQ(line.ReadAll(), "cafe naive AessAEoeLzyIJ \xF6");
+}
+
+// A PC line whose caller types UTF-8 (a BBS converts the door's output for the caller, not the
+// caller's typing): whole letters become plain letters, every other byte stays what it was.
+TEST(Utf8CallerLink, APcLineTakesTypedUtf8LettersAsPlainLettersAndKeepsEveryOtherByte) {
+  struct Case {
+    const char* what;
+    std::string typed, bytes;
+  };
+  const Case cases[] = {
+      {"letters", "caf\u00E9 na\u00EFve \u00DF\u0141\u017E", "cafe naive ssLz"},
+      {"plain bytes", "Yn\r\x1b[A\x7F", "Yn\r\x1b[A\x7F"},
+      {"PC bytes", "\xB0\xC4\xDB\xFE\x80\xFF", "\xB0\xC4\xDB\xFE\x80\xFF"},
+      {"a lead byte before a plain one", "\xC3Y", "\xC3Y"},
+      {"two lead bytes, then a letter", "\xC4\xC3\xA9",
+       "\xC4"
+       "e"},
+      {"a sequence that is no letter", "\u00D7\u00F7", "\xC3\x97\xC3\xB7"},
+      {"other characters stay bytes", "\u00BD\u20AC", "\xC2\xBD\xE2\x82\xAC"},
+  };
+  for (const Case& c : cases) {
+    Utf8Line line(Utf8CallerLink::Mode::kPc);
+    line.Receive(c.typed);
+    EXPECT_EQ(line.ReadAll(), c.bytes) << c.what;
+    line.link->Send("\xC4\xFE");
+    line.link->Flush();
+    EXPECT_EQ(line.inner->sent, "\xC4\xFE") << c.what;
+    line.inner->sent.clear();
+  }
 }
 
 // The link of --utf8=auto on the test platform, in virtual time: the caller's terminal answers
@@ -192,6 +232,13 @@ TEST(Utf8CallerLinkAsking, TheLineGoesOnInTheFormChosen) {
   }
   EXPECT_EQ(utf8.platform.link.sent, kProbe + kErase + "\u25A0\x1b[2J\x1b[H");
   EXPECT_EQ(pc.platform.link.sent, kProbe + kErase + "\xFE\f");
+  // A BBS converted the question for a UTF-8 caller, who still types UTF-8.
+  for (AskingLine* line : {&utf8, &pc}) {
+    line->platform.CallerAt(line->platform.Now() + 10, "caf\u00E9\xB0");
+    line->platform.Wait(line->platform.Now() + 20, kWakeNever);
+  }
+  EXPECT_EQ(utf8.ReadAll(), "cafe");
+  EXPECT_EQ(pc.ReadAll(), "cafe\xB0");
 }
 
 // After the choice, an answer that comes late is still taken out, and a lone ESC is a key.

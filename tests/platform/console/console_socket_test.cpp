@@ -4,12 +4,16 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
+#include "platform/console/console_place.h"
+#include "support/diagnostic_capture.h"
 #include "support/scenario.h"
 #include "watch/console_connect.h"
 
@@ -40,7 +44,8 @@ struct Bench {
     send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     Service();
   }
-  // Everything the door has sent, read until it stops for a moment or closes.
+  // Everything the door has sent, read until it stops for a moment or closes; frames and
+  // changes are put on shown, as a watcher does.
   std::vector<Message> Heard(bool* closed = nullptr) {
     std::vector<Message> messages;
     for (;;) {
@@ -53,20 +58,59 @@ struct Bench {
         break;
       }
       reader.Feed(std::string_view(bytes, static_cast<size_t>(got)));
-      while (auto message = reader.Next()) messages.push_back(*message);
+      while (auto message = reader.Next()) {
+        if (message->type == kFrame) {
+          EXPECT_TRUE(DecodeFrame(message->payload, shown));
+        } else if (message->type == kChanges) {
+          EXPECT_TRUE(DecodeChanges(message->payload, shown));
+        }
+        messages.push_back(*message);
+      }
     }
     return messages;
   }
+  bool ShowsTheScreen() const { return Snapshot(shown) == Snapshot(screen); }
 
   TempDir dir;
   LocalScreen screen;
-  MonoMs now = 0;  // the door's clock, moved by hand
+  LocalScreen shown;  // the watcher's screen
+  MonoMs now = 0;     // the door's clock, moved by hand
   std::unique_ptr<ConsoleSocket> socket;
   int peer = -1;
   Reader reader;
 };
 
-TEST(ConsoleSocket, AWatcherThatStopsReadingGetsOnlyTheNewestFrameWhenItReadsAgain) {
+TEST(ConsoleSocket, AWatcherGetsTheWholeScreenOnceThenOnlyWhatChanged) {
+  Bench b;
+  ASSERT_TRUE(b.socket);
+  b.screen.Write("Post a AutoMessage");
+  b.Say(kHello, EncodeHello({kVersion, kAttach}));
+  auto heard = b.Heard();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[1].type, kFrame);
+  EXPECT_TRUE(b.ShowsTheScreen());
+  b.screen.MoveTo(24, 80);
+  b.screen.Write("7");
+  b.socket->Publish(b.screen);
+  b.socket->Publish(b.screen);  // nothing new: nothing sent
+  heard = b.Heard();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].type, kChanges);
+  EXPECT_LT(heard[0].payload.size(), 12u);
+  EXPECT_TRUE(b.ShowsTheScreen());
+  // When nearly everything changed, the whole screen is the smaller message.
+  for (int row = 1; row <= LocalScreen::kRows; ++row) {
+    b.screen.MoveTo(row, 1);
+    b.screen.Write(std::string(80, static_cast<char>('a' + row)));
+  }
+  b.socket->Publish(b.screen);
+  heard = b.Heard();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].type, kFrame);
+  EXPECT_TRUE(b.ShowsTheScreen());
+}
+
+TEST(ConsoleSocket, AWatcherThatStopsReadingCatchesUpWithATrueScreen) {
   Bench b;
   ASSERT_TRUE(b.socket);
   b.Say(kHello, EncodeHello({kVersion, kAttach}));
@@ -88,9 +132,8 @@ TEST(ConsoleSocket, AWatcherThatStopsReadingGetsOnlyTheNewestFrameWhenItReadsAga
   }
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard.front().type, kHello);
-  EXPECT_LT(heard.size(), 3000u);  // frames that were queued behind were replaced
-  ASSERT_EQ(heard.back().type, kFrame);
-  EXPECT_EQ(heard.back().payload, EncodeFrame(b.screen));
+  EXPECT_LT(heard.size(), 3000u);  // screens it had no room for were never queued
+  EXPECT_TRUE(b.ShowsTheScreen());
 }
 
 TEST(ConsoleSocket, TwoWatchersSeeTheSameFramesAndEitherMayType) {
@@ -105,15 +148,14 @@ TEST(ConsoleSocket, TwoWatchersSeeTheSameFramesAndEitherMayType) {
   door.Say(kHello, EncodeHello({kVersion, kAttach}));
   door.screen.Write("seen by both");
   door.socket->Publish(door.screen);
-  const std::vector<Message> first = door.Heard();
+  EXPECT_FALSE(door.Heard().empty());
+  EXPECT_TRUE(door.ShowsTheScreen());
   std::swap(door.peer, second);
   Reader fresh;
   std::swap(door.reader, fresh);
-  const std::vector<Message> other = door.Heard();
-  ASSERT_FALSE(first.empty());
-  ASSERT_FALSE(other.empty());
-  EXPECT_EQ(first.back().payload, EncodeFrame(door.screen));
-  EXPECT_EQ(other.back().payload, EncodeFrame(door.screen));
+  door.shown = LocalScreen();
+  EXPECT_FALSE(door.Heard().empty());
+  EXPECT_TRUE(door.ShowsTheScreen());
   door.Say(kKey, "2");  // from the second watcher, whose connection is door.peer now
   std::swap(door.peer, second);
   door.Say(kKey, "1");
@@ -132,7 +174,9 @@ TEST(ConsoleSocket, AWatcherOfAnotherVersionIsToldSoAndClosed) {
   ASSERT_EQ(heard.size(), 2u);
   EXPECT_EQ(DecodeHello(heard[0].payload)->version, kVersion);
   EXPECT_EQ(heard[1].type, kRefused);
-  EXPECT_NE(heard[1].payload.find("console protocol 1"), std::string::npos) << heard[1].payload;
+  EXPECT_NE(heard[1].payload.find("console protocol " + std::to_string(kVersion)),
+            std::string::npos)
+      << heard[1].payload;
   EXPECT_TRUE(closed || b.Heard(&closed).empty());
   EXPECT_FALSE(b.socket->Watched());
 }
@@ -163,7 +207,7 @@ TEST(ConsoleSocket, APeerThatNeverSaysHelloIsClosedAfterItsTime) {
   b.now += ConsoleSocket::kHelloWithinMs;
   b.Service();
   bool closed = false;
-  EXPECT_EQ(b.Heard(&closed).size(), 1u);  // the door's hello
+  EXPECT_TRUE(b.Heard(&closed).empty());  // the door greets only a peer that greeted
   EXPECT_FALSE(closed);
   b.now += 1;
   b.Service();
@@ -171,17 +215,123 @@ TEST(ConsoleSocket, APeerThatNeverSaysHelloIsClosedAfterItsTime) {
   EXPECT_TRUE(closed);
 }
 
+// Peers of the door's own user that connect and never say hello, more of them than there are
+// places and more coming all the time: a watcher that says hello as it connects is served.
+TEST(ConsoleSocket, SilentPeersNeverKeepAWatcherOut) {
+  Bench b;
+  ASSERT_TRUE(b.socket);
+  b.socket->SetStatus({1, "JOHN SMITH", "LOCAL", "board", 60, 1, ""});
+  std::vector<int> silent;
+  auto crowd = [&] {
+    for (size_t i = 0; i < ConsoleSocket::kMostPeers; ++i) {
+      silent.push_back(ConnectConsole(b.socket->Path()).fd);
+      b.Service();
+    }
+  };
+  crowd();
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    Connection watcher = ConnectConsole(b.socket->Path());
+    std::string hello;
+    Append(hello, kHello, EncodeHello({kVersion, kList}));
+    send(watcher.fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+    b.Service();
+    b.Service();
+    std::swap(b.peer, watcher.fd);
+    b.reader = Reader();
+    auto heard = b.Heard();
+    std::swap(b.peer, watcher.fd);
+    close(watcher.fd);
+    ASSERT_EQ(heard.size(), 2u) << "attempt " << attempt;
+    EXPECT_EQ(heard[1].type, kStatus);
+    crowd();
+  }
+  for (int fd : silent) close(fd);
+}
+
 TEST(ConsoleSocket, AListingPeerGetsTheStatusAndIsClosed) {
   Bench b;
   ASSERT_TRUE(b.socket);
-  b.socket->SetStatus({1, "JOHN SMITH", "stdio", "chat", 42});
+  b.socket->SetStatus({1, "JOHN SMITH", "stdio", "chat", 42, 4711, "192.0.2.9"});
   b.Say(kHello, EncodeHello({kVersion, kList}));
   bool closed = false;
   auto heard = b.Heard(&closed);
   ASSERT_EQ(heard.size(), 2u);
-  EXPECT_EQ(DecodeStatus(heard[1].payload), (ConsoleStatus{1, "JOHN SMITH", "stdio", "chat", 42}));
+  EXPECT_EQ(DecodeStatus(heard[1].payload),
+            (ConsoleStatus{1, "JOHN SMITH", "stdio", "chat", 42, 4711, "192.0.2.9"}));
   EXPECT_TRUE(closed);
   EXPECT_FALSE(b.socket->Watched());
+}
+
+// A socket file whose door is gone, as SIGKILL leaves it: bound once, never removed.
+void LeaveStaleSocket(const std::filesystem::path& path) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
+TEST(ConsoleSocket, PlacingClearsTheSocketsOfGoneDoorsOnItsNode) {
+  TempDir dir;
+  const auto at = [&](const char* name) { return dir.Path() / name; };
+  for (const char* name : {"node3.sock", "node3-999.sock", "node3-4242.sock", "node30.sock"}) {
+    LeaveStaleSocket(at(name));
+  }
+  WriteBytes(at("node3-77.sock"), "");  // not a socket: not ours to remove
+  auto live = ConsoleSocket::Open(at("node3-1000.sock").string(), 3);
+  ASSERT_TRUE(live);
+  auto socket = ConsoleSocket::Open(at("node3.sock").string(), 3);
+  ASSERT_TRUE(socket);
+  EXPECT_EQ(socket->Path(), at("node3.sock").string());
+  auto there = [&](const char* name) { return std::filesystem::exists(symlink_status(at(name))); };
+  EXPECT_FALSE(there("node3-999.sock"));
+  EXPECT_FALSE(there("node3-4242.sock"));
+  EXPECT_TRUE(there("node3-1000.sock"));  // its door is alive
+  EXPECT_TRUE(there("node30.sock"));      // another node's
+  EXPECT_TRUE(there("node3-77.sock"));
+}
+
+// A door that shares its node number with another (systemd's, inetd's) goes beside it, which
+// is normal and only noted; anything else at the socket's path is named for what it is.
+TEST(ConsoleSocket, WhatIsAtTheSocketsPathIsSaid) {
+  TempDir dir;
+  const auto path = [&](const char* name) { return (dir.Path() / name).string(); };
+  auto first = ConsoleSocket::Open(path("node1.sock"), 1);
+  WriteBytes(dir.Path() / "node2.sock", "planted");
+  std::filesystem::create_symlink("/etc/passwd", dir.Path() / "node3.sock");
+  std::filesystem::create_symlink(dir.Path() / "nowhere", dir.Path() / "node4.sock");
+  struct Case {
+    const char* name;
+    int node;
+    std::string notice, warning;
+  };
+  const std::string beside = "-" + std::to_string(getpid()) + ".sock";
+  const Case cases[] = {
+      {"node1.sock", 1,
+       "console socket " + path("node1.sock") + " is in use by another door on node 1; this " +
+           "door's console socket is " + path("node1") + beside,
+       ""},
+      {"node2.sock", 2, "",
+       "console socket " + path("node2.sock") + " is a regular file, not a console socket; " +
+           "this door's console socket is " + path("node2") + beside},
+      {"node3.sock", 3, "", "console socket " + path("node3.sock") + " is a symbolic link"},
+      {"node4.sock", 4, "", "console socket " + path("node4.sock") + " is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    DiagnosticCapture told;
+    auto socket = ConsoleSocket::Open(path(c.name), c.node);
+    ASSERT_TRUE(socket) << c.name;
+    EXPECT_EQ(socket->Path(), path(c.name).substr(0, path(c.name).size() - 5) + beside);
+    EXPECT_EQ(told.notices,
+              c.notice.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.notice});
+    ASSERT_EQ(told.warnings.size(), c.warning.empty() ? 0u : 1u) << c.name;
+    if (!c.warning.empty()) {
+      EXPECT_EQ(told.warnings[0].rfind(c.warning, 0), 0u) << told.warnings[0];
+    }
+  }
+  EXPECT_EQ(ReadBytes(dir.Path() / "node2.sock"), "planted");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "node3.sock"));
 }
 
 TEST(ConsoleSocket, TheSocketFileGoesWithTheDoor) {

@@ -1,0 +1,27 @@
+#pragma once
+// The board's filter as a caller's post meets it: the built-in categories that the
+// configuration's default switches leave on (/R, /R1 to /R4), and the sysop's words from
+// "BQFILTER.DAT". The board's window follows the same switches (/U shows 9 records).
+
+#include <array>
+#include <string_view>
+
+#include "shared/files.h"
+#include "shared/filter_words.h"
+
+namespace brim::ftn {
+
+struct BoardFilter {
+  FilterList list;
+  std::array<bool, 5> scanOff{};
+  int boardShowCount = 5;  // records kept besides the newest, as a save keeps them
+};
+
+// The switches' part that matters to posts from the network.
+BoardFilter FilterForSwitches(std::string_view switches);
+// Reads BRIMQUIL.CFG and BQFILTER.DAT.
+BoardFilter LoadBoardFilter(const WorkDir& dir);
+// The category a post's text hits (1-5), or 0.
+int FilterCategory(const BoardFilter& filter, std::string_view text);
+
+}  // namespace brim::ftn

@@ -1,0 +1,131 @@
+#include "interbbs/echomail.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "shared/text.h"
+
+namespace brim::ftn {
+
+namespace {
+
+constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+std::vector<std::string_view> SplitLines(std::string_view body) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i <= body.size(); ++i) {
+    if (i == body.size() || body[i] == '\r') {
+      std::string_view line = body.substr(start, i - start);
+      if (!line.empty() && line.front() == '\n') line.remove_prefix(1);
+      if (i < body.size() || !line.empty()) lines.push_back(line);
+      start = i + 1;
+    }
+  }
+  return lines;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  return Upper(text.substr(0, prefix.size())) == Upper(prefix);
+}
+
+int TwoDigits(std::string_view text, size_t at) {
+  if (at + 2 > text.size() || text[at] < '0' || text[at] > '9' || text[at + 1] < '0' ||
+      text[at + 1] > '9') {
+    return -1;
+  }
+  return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+}  // namespace
+
+EchoBody ReadEchoBody(std::string_view body) {
+  EchoBody echo;
+  std::vector<std::string_view> lines = SplitLines(body);
+  size_t i = 0;
+  if (!lines.empty() && StartsWithNoCase(lines[0], "AREA:")) {
+    echo.area = Upper(TrimBlanks(lines[0].substr(5)));
+    i = 1;
+  }
+  bool ended = false;  // after the tear or origin line only SEEN-BY and kludges follow
+  for (; i < lines.size(); ++i) {
+    std::string_view line = lines[i];
+    if (!line.empty() && line.front() == kKludge) {
+      line.remove_prefix(1);
+      if (StartsWithNoCase(line, "MSGID:") && echo.msgId.empty()) {
+        echo.msgId = Left(TrimBlanks(line.substr(6)), kMsgIdLimit);
+      }
+      continue;
+    }
+    if (line == "---" || line.starts_with("--- ") || line.starts_with(" * Origin:") ||
+        line.starts_with("SEEN-BY:")) {
+      ended = true;
+      continue;
+    }
+    if (!ended) echo.lines.emplace_back(line);
+  }
+  return echo;
+}
+
+std::optional<Address> MsgIdAddress(std::string_view msgId) {
+  return ParseAddress(msgId.substr(0, msgId.find(' ')));
+}
+
+std::string WriteEchoBody(const EchoOut& out) {
+  std::string body = "AREA:" + out.area + "\r";
+  body += std::string(1, kKludge) + "MSGID: " + out.msgId + "\r";
+  body += std::string(1, kKludge) + "CHRS: CP437 2\r";
+  for (const std::string& line : out.lines) body += line + "\r";
+  body += "--- " + out.tear + "\r";
+  const std::string address = " (" + AddressText(out.from) + ")";
+  body += Left(" * Origin: " + out.origin, 79 - address.size()) + address + "\r";
+  // Net/node pairs in order, each once; a point is seen as its boss node.
+  std::vector<std::pair<uint16_t, uint16_t>> seenBy{{out.from.net, out.from.node},
+                                                    {out.uplink.net, out.uplink.node}};
+  std::sort(seenBy.begin(), seenBy.end());
+  seenBy.erase(std::unique(seenBy.begin(), seenBy.end()), seenBy.end());
+  body += "SEEN-BY:";
+  for (auto [net, node] : seenBy) body += " " + std::to_string(net) + "/" + std::to_string(node);
+  body += "\r";
+  body += std::string(1, kKludge) + "PATH: " + NetNodeText(out.from) + "\r";
+  return body;
+}
+
+std::string PackedDateTime(const CivilDate& date, int hour, int minute, int second) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%02d %s %02d  %02d:%02d:%02d", date.day % 100,
+                kMonths[static_cast<size_t>(std::clamp(date.month, 1, 12) - 1)], date.year % 100,
+                hour % 100, minute % 100, second % 100);
+  return buffer;
+}
+
+std::optional<Moment> ParsePackedDateTime(std::string_view text) {
+  // "DD Mon YY  HH:MM:SS"; a day of one digit may stand with a blank before it.
+  std::string padded(text);
+  if (!padded.empty() && padded[0] == ' ') padded[0] = '0';
+  if (padded.size() < 19 || padded[2] != ' ' || padded[6] != ' ' || padded[13] != ':' ||
+      padded[16] != ':') {
+    return std::nullopt;
+  }
+  Moment moment;
+  const std::string month = padded.substr(3, 3);
+  auto found = std::find_if(kMonths.begin(), kMonths.end(),
+                            [&](const char* name) { return Upper(name) == Upper(month); });
+  const int day = TwoDigits(padded, 0), year = TwoDigits(padded, 7);
+  moment.hour = TwoDigits(padded, 11);
+  moment.minute = TwoDigits(padded, 14);
+  moment.second = TwoDigits(padded, 17);
+  if (found == kMonths.end() || day < 1 || day > 31 || year < 0 || moment.hour < 0 ||
+      moment.hour > 23 || moment.minute < 0 || moment.minute > 59 || moment.second < 0 ||
+      moment.second > 59) {
+    return std::nullopt;
+  }
+  moment.date = CivilDate{year < 80 ? 2000 + year : 1900 + year,
+                          static_cast<int>(found - kMonths.begin()) + 1, day};
+  return moment;
+}
+
+}  // namespace brim::ftn

@@ -1,0 +1,45 @@
+#pragma once
+// An echomail message's body (FTS-0004): the AREA line, kludge lines (SOH, as FTS-0009's MSGID),
+// the text, the tear and origin lines, SEEN-BY and PATH. Lines end in CR; a LF after it is
+// dropped. And the date of a packed message, "05 Jan 96  14:03:22".
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interbbs/ftn_address.h"
+#include "platform/clock.h"
+
+namespace brim::ftn {
+
+constexpr char kKludge = '\x01';
+constexpr size_t kMsgIdLimit = 128;
+
+struct EchoBody {
+  std::string area;                // as given after "AREA:", blanks trimmed; "" for netmail
+  std::string msgId;               // the MSGID kludge's value, "" without one
+  std::vector<std::string> lines;  // the text lines, without kludges, tear, origin or SEEN-BY
+};
+
+EchoBody ReadEchoBody(std::string_view body);
+// The address a MSGID starts with, when it is one ("21:1/100.1@fsxnet 1a2b3c4d").
+std::optional<Address> MsgIdAddress(std::string_view msgId);
+
+struct EchoOut {
+  std::string area;
+  Address from, uplink;
+  std::string msgId;               // without "MSGID: "
+  std::vector<std::string> lines;  // the text
+  std::string tear;                // after "--- "
+  std::string origin;              // the origin line's text, before the address
+};
+// The body with its CR line ends: AREA, MSGID, CHRS CP437, the text, tear, origin, SEEN-BY of
+// the board's and the uplink's net/node, PATH of the board's.
+std::string WriteEchoBody(const EchoOut& out);
+
+// "05 Jan 96  14:03:22" and back; two-digit years below 80 are 20xx.
+std::string PackedDateTime(const CivilDate& date, int hour, int minute, int second);
+std::optional<Moment> ParsePackedDateTime(std::string_view text);
+
+}  // namespace brim::ftn

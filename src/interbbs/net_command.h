@@ -1,0 +1,24 @@
+#pragma once
+// brimutil's two InterBBS commands as a result the program's main prints: the summary for
+// standard output, the set-aside packets and the failure for standard error and syslog.
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "shared/files.h"
+
+namespace brim::ftn {
+
+enum class NetCommand { kToss, kScan };
+
+struct NetResult {
+  int exitCode = 0;                   // 0 done, 1 a failure, 2 BRIMQUIL.NET cannot be used
+  std::string summary;                // standard output
+  std::vector<std::string> warnings;  // done all the same
+  std::string failure;                // why it stopped
+};
+
+NetResult RunNetCommand(NetCommand command, const WorkDir& dir, const Moment& now);
+
+}  // namespace brim::ftn

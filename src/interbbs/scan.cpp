@@ -1,0 +1,141 @@
+#include "interbbs/scan.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "interbbs/echomail.h"
+#include "interbbs/oneliner.h"
+#include "interbbs/scan_state.h"
+#include "shared/activity_log.h"
+#include "shared/dates.h"
+#include "shared/package_version.h"
+#include "shared/store.h"
+#include "shared/text.h"
+
+namespace brim::ftn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kLogPosterWidth = 24;
+
+// The first serial of a folder that has never scanned: the clock's seconds, as tossers
+// number their packets, so a board set up again does not repeat its old MSGIDs.
+uint32_t FirstSerial() {
+  return static_cast<uint32_t>(std::time(nullptr));
+}
+
+// A packet staged by a scan that was killed before it renamed it.
+void FinishStaged(const WorkDir& dir, ScanState& state) {
+  if (state.staged.empty()) return;
+  if (StatFile(state.staged).exists) RenameFile(state.staged, state.final);
+  state.staged.clear();
+  state.final.clear();
+  WriteScanState(dir, state);
+}
+
+}  // namespace
+
+std::string FullPoster(const DoorPost& post, const std::vector<std::string>& storeLines) {
+  for (const std::string& line : storeLines) {
+    std::optional<BoardRecord> record = AutoMessageStore::ParseBoardRecord(line, 0);
+    if (post.poster.size() == kLogPosterWidth && record && record->Text == post.text &&
+        record->PostDate == FileDate(post.at.date) &&
+        Left(record->Poster, kLogPosterWidth) == post.poster) {
+      return record->Poster;
+    }
+  }
+  return post.poster;
+}
+
+Packet OnelinerPacket(const NetConfig& config, const std::vector<DoorPost>& posts, uint32_t serial,
+                      const Moment& now) {
+  Packet packet;
+  packet.header.from = config.address;
+  packet.header.to = config.uplink;
+  packet.header.date =
+      PacketDate{now.date.year, now.date.month, now.date.day, now.hour, now.minute, now.second};
+  packet.header.password = config.password;
+  const std::string tear = std::string("Brimquill ") + kPackageVersion;
+  for (size_t i = 0; i < posts.size(); ++i) {
+    const DoorPost& post = posts[i];
+    PackedMessage message;
+    message.fromNet = config.address.net;
+    message.fromNode = config.address.node;
+    message.toNet = config.uplink.net;
+    message.toNode = config.uplink.node;
+    message.dateTime = PackedDateTime(post.at.date, post.at.hour, post.at.minute, post.at.second);
+    message.to = kOnelinerTo;
+    message.from = Left(post.poster, kNameLimit - 1);
+    message.subject = kOnelinerSubject;
+    EchoOut out;
+    out.area = config.area;
+    out.from = config.address;
+    out.uplink = config.uplink;
+    out.msgId = AddressText(config.address) + " " + SerialText(serial + static_cast<uint32_t>(i));
+    out.lines = OnelinerLines(post.poster, config.bbs, post.text);
+    out.tear = tear;
+    out.origin = config.origin;
+    message.body = WriteEchoBody(out);
+    packet.messages.push_back(std::move(message));
+  }
+  return packet;
+}
+
+ScanReport Scan(const WorkDir& dir, const NetConfig& config, const Moment& now) {
+  ScanReport report;
+  DirLock lock(dir);
+  const fs::path log = dir / kLogFileName;
+  std::optional<ScanState> read = ReadScanState(dir);
+  if (!read) {
+    report.first = true;
+    ScanState state;
+    state.mark = LogEnd(log);
+    state.next = FirstSerial();
+    WriteScanState(dir, state);
+    return report;
+  }
+  ScanState state = *read;
+  FinishStaged(dir, state);
+  LogReading reading = ReadDoorPosts(log, state.mark, kPostsPerScan);
+  if (reading.posts.empty()) {
+    if (!(reading.end == state.mark)) {
+      state.mark = reading.end;
+      WriteScanState(dir, state);
+    }
+    return report;
+  }
+  const std::vector<std::string> storeLines =
+      ReadLines(dir / kStoreFileName, AutoMessageStore::kBoardReadLimit);
+  for (DoorPost& post : reading.posts) post.poster = FullPoster(post, storeLines);
+  // A packet of that name that is not ours (a shared folder) is left alone.
+  uint32_t serial = state.next;
+  for (int tries = 0; StatFile(config.outbound / (SerialText(serial) + ".pkt")).exists; ++tries) {
+    if (tries == 1000) throw FileError("no free packet name in " + config.outbound.string());
+    ++serial;
+  }
+  const std::string name = SerialText(serial) + ".pkt";
+  state.staged = (config.outbound / ("." + SerialText(serial) + ".tmp")).string();
+  state.final = (config.outbound / name).string();
+  RewriteFile(state.staged, WritePacket(OnelinerPacket(config, reading.posts, serial, now)));
+  state.mark = reading.end;
+  state.next = serial + static_cast<uint32_t>(reading.posts.size());
+  WriteScanState(dir, state);  // from here on, the packet is sent and the posts are done
+  FinishStaged(dir, state);
+  report.oneliners = static_cast<int>(reading.posts.size());
+  report.packet = name;
+  return report;
+}
+
+std::string ScanSummary(const ScanReport& report) {
+  if (report.first) {
+    return "0 oneliners: the first scan marks the end of BRIMQUIL.LOG; posts saved from now on "
+           "go out";
+  }
+  if (report.oneliners == 0) return "0 oneliners: nothing new, no packet";
+  return std::to_string(report.oneliners) + (report.oneliners == 1 ? " oneliner" : " oneliners") +
+         " in " + report.packet;
+}
+
+}  // namespace brim::ftn

@@ -1,0 +1,49 @@
+#pragma once
+// brimutil toss: the oneliners of the packets waiting in the inbound become records on the
+// board, each through the board's filter, each message once.
+
+#include <string>
+#include <vector>
+
+#include "interbbs/net_config.h"
+#include "interbbs/oneliner.h"
+#include "interbbs/packet.h"
+#include "interbbs/toss_state.h"
+#include "platform/clock.h"
+#include "shared/files.h"
+
+namespace brim::ftn {
+
+// The store as a toss writes it before renaming it over BRIMQUIL.DAT; while it exists, the
+// pending outcome's records are not on the board yet.
+constexpr const char* kStagedStoreName = ".BRIMQUIL.DAT.toss";
+
+struct TossReport {
+  int oneliners = 0;  // records added to the board
+  int packets = 0;    // packets read and removed
+  int turnedDown = 0, repeated = 0, tooOld = 0, bad = 0;
+  std::vector<std::string> warnings;  // a line for each packet set aside
+};
+
+// Why a packet is not for this board, or "" when it is: its addresses and its password.
+std::string HeaderProblem(const PacketHeader& header, const NetConfig& config);
+
+// One message of the oneliner layout, with the key that tells it again.
+struct Incoming {
+  std::string key;   // the MSGID, or "#" and a hash of author, source, texts and date
+  bool own = false;  // its MSGID names the board's own address
+  Oneliner oneliner;
+  CivilDate date;
+};
+// The packet's echomail of the configured area in the oneliner layout; other messages are
+// passed over.
+std::vector<Incoming> IncomingOneliners(const Packet& packet, const NetConfig& config,
+                                        const CivilDate& today);
+
+// Reads, tosses and removes every waiting packet. A FileError is a failure; bad packets are
+// set aside and reported.
+TossReport Toss(const WorkDir& dir, const NetConfig& config, const Moment& now);
+// "3 oneliners from 2 packets, 1 turned down, 0 repeated"
+std::string TossSummary(const TossReport& report);
+
+}  // namespace brim::ftn

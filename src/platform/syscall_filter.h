@@ -1,0 +1,20 @@
+#pragma once
+// A seccomp filter that ends the process on the calls a running door never makes (exec, tracing
+// and other processes' memory, mounts, namespaces, the kernel's keyring and modules, and the
+// kernel interfaces that attacks on the kernel favour), and allows everything else. A deny list:
+// the door keeps working on every libc and kernel, and what it refuses is the short list of
+// what an intruder in the door would reach for first.
+
+#include <string>
+
+namespace brim {
+
+// True where the filter is built for this machine's system call table (x86-64, i386, arm64,
+// 32-bit arm).
+bool SyscallFilterBuilt();
+
+// Installs the filter on every thread of the process; needs no new privileges set first. ""
+// when done, else why not.
+std::string InstallSyscallFilter();
+
+}  // namespace brim

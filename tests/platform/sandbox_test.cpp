@@ -1,0 +1,313 @@
+// The door's confinement, each case in a forked child that confines itself as the door does and
+// reports what it could still do. A kernel without Landlock or seccomp skips with the reason.
+
+#include "platform/sandbox.h"
+
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/free_memory.h"
+#include "platform/landlock.h"
+#include "platform/sanitizer_build.h"
+#include "shared/files.h"
+#include "support/scenario.h"
+#include "support/telnet_client.h"
+
+namespace brim {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+using test::WriteBytes;
+
+struct ChildEnd {
+  std::string report;  // what the child's body returned
+  int status = 0;      // as waitpid gives it
+};
+
+// The child's exit code when before could not make it the machine the test needs.
+constexpr int kCannotPretend = 77;
+
+// Forks; the child confines itself by plan, runs body and writes what it returns to the parent,
+// after a first line of "confined" or what the confinement lacks. before runs first, in the
+// child, to make it a machine of another kind.
+ChildEnd RunConfined(const SandboxPlan& plan, const std::function<std::string()>& body,
+                     const std::function<bool()>& before = {}) {
+  int report[2];
+  if (pipe(report) != 0) return {"no pipe", 0};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    if (before && !before()) _exit(kCannotPretend);
+    const Confinement done = ConfineProcess(plan);
+    std::string text = done.missing.empty() ? "confined" : "";
+    for (const std::string& line : done.missing) text += line + "; ";
+    text += "\n" + body();
+    if (write(report[1], text.data(), text.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(report[1]);
+  ChildEnd end;
+  char chunk[4096];
+  for (ssize_t got; (got = read(report[0], chunk, sizeof chunk)) > 0;) {
+    end.report.append(chunk, static_cast<size_t>(got));
+  }
+  close(report[0]);
+  waitpid(pid, &end.status, 0);
+  return end;
+}
+
+// In the child: every Landlock call fails with error, as on a kernel without it.
+bool AnswerLandlockWith(int error) {
+  sock_filter program[] = {
+      {BPF_LD | BPF_W | BPF_ABS, 0, 0, offsetof(seccomp_data, nr)},
+      {BPF_JMP | BPF_JEQ | BPF_K, 0, 1, SYS_landlock_create_ruleset},
+      {BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ERRNO | static_cast<uint32_t>(error)},
+      {BPF_RET | BPF_K, 0, 0, SECCOMP_RET_ALLOW},
+  };
+  sock_fprog fprog{sizeof program / sizeof program[0], program};
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &fprog) == 0;
+}
+
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+// "ok" or the error's name, for a call that returned -1 with errno on failure.
+std::string Outcome(bool ok) {
+  return ok ? "ok" : strerrorname_np(errno);
+}
+
+std::string OpenOutcome(const fs::path& file, int flags) {
+  const int fd = open(file.c_str(), flags | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+  return Outcome(fd >= 0);
+}
+
+sockaddr_un UnixAddress(const fs::path& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  return address;
+}
+
+// A datagram socket bound at path, as syslog's /dev/log is.
+int BindDatagram(const fs::path& path) {
+  const sockaddr_un address = UnixAddress(path);
+  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  return fd;
+}
+
+std::string SendDatagram(const fs::path& path) {
+  const sockaddr_un address = UnixAddress(path);
+  const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const bool sent = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                    send(fd, "<14>hello", 9, 0) == 9;
+  const std::string outcome = Outcome(sent);
+  close(fd);
+  return outcome;
+}
+
+std::string ConnectTcp(uint16_t port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const std::string outcome =
+      Outcome(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+  close(fd);
+  return outcome;
+}
+
+// What a visit does in its folder, the way the door's files do it: lock, append, replace, cut
+// an empty file away; and what it must not do beside that.
+std::map<std::string, std::string> TryEverything(const fs::path& folder, const fs::path& outside,
+                                                 const fs::path& sockets, uint16_t tcpPort) {
+  std::map<std::string, std::string> seen;
+  const WorkDir dir(folder);
+  try {
+    DirLock lock(dir);
+    AppendToFile(dir / "BRIMQUIL.LOG", "posted\r\n");
+    RewriteFile(dir / "BRIMQUIL.DAT", "one\r\n");
+    RewriteFile(dir / "BRIMQUIL.DAT", "two\r\n");
+    WriteBytes(dir / "EMPTY.DAT", "");
+    ProbeFile(dir, dir / "EMPTY.DAT");
+    seen["the door's files"] = ReadLines(dir / "BRIMQUIL.DAT", 9).at(0);
+  } catch (const std::exception& error) {
+    seen["the door's files"] = error.what();
+  }
+  {
+    // A log append cut short is cut back to its old length.
+    const int fd = open((folder / "BRIMQUIL.LOG").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    seen["a file cut back"] = Outcome(fd >= 0 && ftruncate(fd, 0) == 0);
+    if (fd >= 0) close(fd);
+  }
+  seen["a folder made in the door's folder"] = Outcome(mkdir((folder / "sub").c_str(), 0700) == 0);
+  seen["a file read outside"] = OpenOutcome(outside / "secret.txt", O_RDONLY);
+  seen["a file made outside"] = OpenOutcome(outside / "new.txt", O_WRONLY | O_CREAT);
+  seen["the console socket removed"] = Outcome(unlink((sockets / "node1.sock").c_str()) == 0);
+  seen["a file made in the socket folder"] = OpenOutcome(sockets / "x", O_WRONLY | O_CREAT);
+  seen["the memory figure"] = AvailableMemory() > 0 ? "ok" : "none";
+  seen["the time zone"] = OpenOutcome("/etc/localtime", O_RDONLY);
+  seen["a line to a named socket outside"] = SendDatagram(outside / "log.sock");
+  seen["a TCP connection"] = ConnectTcp(tcpPort);
+  return seen;
+}
+
+std::string Table(const std::map<std::string, std::string>& seen) {
+  std::string text;
+  for (const auto& [what, outcome] : seen) text += what + ": " + outcome + "\n";
+  return text;
+}
+
+TEST(Sandbox, TheDoorKeepsItsFolderAndWhatTheVisitNeedsAndLosesTheRest) {
+  TempDir folder, outside, sockets;
+  WriteBytes(outside.Path() / "secret.txt", "the sysop's\r\n");
+  WriteBytes(sockets.Path() / "node1.sock", "");
+  const int log = BindDatagram(outside.Path() / "log.sock");
+  uint16_t port = 0;
+  const int listener = test::ListenOnLoopback(port);
+  const ChildEnd end = RunConfined({folder.Path(), sockets.Path()}, [&] {
+    return Table(TryEverything(folder.Path(), outside.Path(), sockets.Path(), port));
+  });
+  close(listener);
+  close(log);
+  const std::string how = FirstLine(end.report);
+  if (how.find("file system is not confined") != std::string::npos) GTEST_SKIP() << how;
+  ASSERT_TRUE(WIFEXITED(end.status)) << end.report;
+  // Landlock before ABI 4 has no TCP rights.
+  const std::string expectedTcp = LandlockAbi() >= 4 ? "EACCES" : "ok";
+  const std::map<std::string, std::string> expected = {
+      {"the door's files", "two"},
+      {"a file cut back", "ok"},
+      {"a folder made in the door's folder", "EACCES"},
+      {"a file read outside", "EACCES"},
+      {"a file made outside", "EACCES"},
+      {"the console socket removed", "ok"},
+      {"a file made in the socket folder", "EACCES"},
+      {"the memory figure", "ok"},
+      {"the time zone", fs::exists("/etc/localtime") ? "ok" : "ENOENT"},
+      {"a line to a named socket outside", "ok"},  // syslog's /dev/log
+      {"a TCP connection", expectedTcp},
+  };
+  EXPECT_EQ(end.report, how + "\n" + Table(expected));
+}
+
+// A call the door never makes ends it at once (SIGSYS), whatever its arguments: each of these
+// would be harmless if it ran.
+struct DeniedCall {
+  const char* name;
+  long (*call)();
+  // A sanitizer build lets exec and ptrace through to the kernel: what the call gives there.
+  const char* underSanitizers = nullptr;
+};
+
+const DeniedCall kDenied[] = {
+    {"execve",
+     [] {
+       char* const argv[] = {const_cast<char*>("/bin/true"), nullptr};
+       return static_cast<long>(execv("/bin/true", argv));
+     },
+     "EACCES"},  // Landlock grants no program
+    {"ptrace", [] { return syscall(SYS_ptrace, -1L, 0, 0, 0); }, "ESRCH"},
+    {"process_vm_readv",
+     [] { return syscall(SYS_process_vm_readv, 0, nullptr, 0, nullptr, 0, 0); }},
+    {"mount", [] { return syscall(SYS_mount, nullptr, nullptr, nullptr, 0, nullptr); }},
+    {"unshare", [] { return syscall(SYS_unshare, 0); }},
+    {"keyctl", [] { return syscall(SYS_keyctl, -1L, 0, 0, 0, 0); }},
+    {"init_module", [] { return syscall(SYS_init_module, nullptr, 0, ""); }},
+    {"bpf", [] { return syscall(SYS_bpf, -1L, nullptr, 0); }},
+#ifdef __x86_64__
+    // The x32 table's getpid: a number outside the table the filter checks.
+    {"x32 getpid", [] { return syscall(__X32_SYSCALL_BIT | SYS_getpid); }},
+#endif
+};
+
+TEST(Sandbox, ACallTheDoorNeverMakesEndsIt) {
+  TempDir folder;
+  for (const DeniedCall& denied : kDenied) {
+    SCOPED_TRACE(denied.name);
+    const ChildEnd end = RunConfined({folder.Path(), ""}, [&] {
+      const long rc = denied.call();
+      return rc == -1 ? std::string(strerrorname_np(errno)) : std::to_string(rc);
+    });
+    const std::string how = FirstLine(end.report);
+    if (how.find("not filtered") != std::string::npos) GTEST_SKIP() << how;
+    if (kSanitizerBuild && denied.underSanitizers) {
+      EXPECT_EQ(end.report, how + "\n" + denied.underSanitizers);
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(end.status)) << end.report;
+      EXPECT_EQ(WTERMSIG(end.status), SIGSYS);
+    }
+  }
+}
+
+// A folder that cannot be granted leaves the file system as it was, rather than a door that
+// cannot reach its own files, and says why; the system call filter still goes on.
+TEST(Sandbox, AFolderThatCannotBeGrantedLeavesTheFileSystemOpenAndSaysWhy) {
+  TempDir outside;
+  WriteBytes(outside.Path() / "readable.txt", "x\r\n");
+  const ChildEnd end = RunConfined({outside.Path() / "gone", ""}, [&] {
+    return OpenOutcome(outside.Path() / "readable.txt", O_RDONLY);
+  });
+  const std::string how = FirstLine(end.report);
+  if (LandlockAbi() == 0) GTEST_SKIP() << how;
+  EXPECT_NE(how.find("the door's file system is not confined: cannot open " +
+                     (outside.Path() / "gone").string() + ": No such file or directory"),
+            std::string::npos)
+      << how;
+  EXPECT_EQ(end.report.substr(end.report.find('\n')), "\nok");
+}
+
+// A kernel without Landlock, or with Landlock off at boot, as the door meets it: the Landlock
+// calls fail as they would there (a filter of the test's own answers them), and the door runs
+// on with its file system as it was, the other layers on, and a line that says why.
+TEST(Sandbox, WithoutLandlockTheDoorRunsOnAndSaysWhy) {
+  const struct {
+    int error;
+    const char* why;
+  } cases[] = {
+      {ENOSYS, "this kernel has no Landlock (Linux 5.13 or later has it)"},
+      {EOPNOTSUPP, "Landlock is not enabled at boot (lsm= in the kernel's command line)"},
+  };
+  TempDir folder, outside;
+  WriteBytes(outside.Path() / "readable.txt", "x\r\n");
+  for (const auto& kernel : cases) {
+    SCOPED_TRACE(kernel.why);
+    const ChildEnd end = RunConfined(
+        {folder.Path(), ""}, [&] { return OpenOutcome(outside.Path() / "readable.txt", O_RDONLY); },
+        [&] { return AnswerLandlockWith(kernel.error); });
+    if (WIFEXITED(end.status) && WEXITSTATUS(end.status) == kCannotPretend) {
+      GTEST_SKIP() << "no seccomp here to stand in for the kernel";
+    }
+    const std::string how = FirstLine(end.report);
+    EXPECT_EQ(how, std::string("the door's file system is not confined: ") + kernel.why + "; ");
+    EXPECT_EQ(end.report.substr(how.size()), "\nok");
+  }
+}
+
+}  // namespace
+}  // namespace brim

@@ -1,0 +1,60 @@
+#pragma once
+// A caller's visit to the built door, as a BBS hands one over: a drop file in the node's folder,
+// the door started headless in its own session with the caller's TCP connection on descriptor
+// 3, and a telnet caller who answers the prompts on the screen. A visit with a text posts it; one
+// without answers "N" and keeps the board it was shown.
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "support/ansi_terminal.h"
+#include "support/telnet_client.h"
+
+namespace brim::test {
+
+// A caller's DORINFO1.DEF on node N: a 38400 baud line, access level 100, 30 minutes left.
+std::string NodeDropFile(int node, const std::string& firstName, const std::string& lastName);
+
+// A listening socket on an ephemeral loopback port; the caller connects, and the accepted end
+// is the descriptor the BBS hands the door.
+struct CallerConnection {
+  CallerConnection();
+  std::unique_ptr<TelnetClient> client;
+  int doorSide = -1;
+};
+
+struct Visit {
+  enum class Step { kQuestion, kEditor, kSaveMenu, kEnd, kDone };
+
+  // Writes nodeN/DORINFO1.DEF in folder and starts door there; its standard output and error
+  // go to errors, and its console socket beside that file.
+  Visit(const std::string& door, int node, const std::filesystem::path& folder,
+        const std::string& text, const std::filesystem::path& errors,
+        const std::string& firstName = "", const std::string& lastName = "NODE");
+
+  // One pass: read what arrived, answer the prompt on the screen, reap the door.
+  void Pass();
+  // Passes until the visit is done or limitMs passed; true when it is done.
+  bool RunToEnd(long long limitMs);
+  void Stop();
+
+  int node;
+  std::string text;
+  std::filesystem::path errors;
+  CallerConnection line;
+  AnsiTerminal screen{AnsiTerminal::Flavor::kAnsiBbs};
+  std::string board;  // the screen when the question first showed
+  pid_t pid = -1;
+  Step step = Step::kQuestion;
+  bool saved = false;
+  std::optional<int> exitCode;
+
+ private:
+  void Answer(const std::string& keys, Step next);
+};
+
+}  // namespace brim::test

@@ -1,0 +1,329 @@
+// InterBBS between two boards in folders of their own: the scan sends the door's posts once,
+// the toss puts them on the other board through its filter, once, and neither repeats or loses
+// anything when it is killed before any of its file operations and run again.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <algorithm>
+
+#include "interbbs/echomail.h"
+#include "interbbs/oneliner.h"
+#include "interbbs/scan.h"
+#include "interbbs/toss.h"
+#include "shared/activity_log.h"
+#include "shared/config_file.h"
+#include "shared/store_log.h"
+#include "shared/text.h"
+#include "support/scenario.h"
+
+namespace brim::ftn {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::WriteBytes;
+
+const Moment kNow = test::MomentAt(CivilDate{2026, 12, 24}, 14, 3, 22);
+
+// A board as a point of its BBS, with its inbound and outbound beside its folder.
+struct Board {
+  Board(Address address, const std::string& name) : work(dir.Path() / "door") {
+    fs::create_directories(dir.Path() / "door");
+    fs::create_directories(dir.Path() / "in");
+    fs::create_directories(dir.Path() / "out");
+    config.address = address;
+    config.uplink = address;
+    config.uplink.point = 0;
+    config.bbs = name;
+    config.origin = name;
+    config.password = "PW";
+    config.inbound = dir.Path() / "in";
+    config.outbound = dir.Path() / "out";
+  }
+  fs::path Folder() const { return work.Root(); }
+  void Post(const std::string& poster, const std::string& text, const Moment& at = kNow) {
+    AutoMessageStore store(work);
+    StoreAndLogPost(store, work, at, poster, Left(poster, 24), text, 5);
+  }
+  ScanReport ScanNow() { return Scan(work, config, kNow); }
+  TossReport TossNow() { return Toss(work, config, kNow); }
+  std::vector<fs::path> Outbound() const {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(config.outbound)) files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+  // A packet as the board's uplink passes it on to the board.
+  void Receive(Packet packet, const std::string& name = "0000beef.pkt") {
+    packet.header.from = config.uplink;
+    packet.header.to = config.address;
+    packet.header.password = config.password;
+    WriteBytes(config.inbound / name, WritePacket(packet));
+  }
+  std::vector<std::string> Store() const { return ReadLines(Folder() / kStoreFileName, 100); }
+  std::string Log() const { return ReadBytes(Folder() / kLogFileName); }
+
+  test::TempDir dir;
+  WorkDir work;
+  NetConfig config;
+};
+
+Packet ReadBack(const fs::path& file) {
+  auto read = ReadPacket(ReadBytes(file));
+  EXPECT_TRUE(std::holds_alternative<Packet>(read));
+  return std::holds_alternative<Packet>(read) ? std::get<Packet>(read) : Packet{};
+}
+
+// An echomail message as another board's one-liner script writes it.
+PackedMessage Oneliner(const std::string& msgId, std::vector<std::string> lines,
+                       const std::string& area = "FSX_DAT",
+                       const std::string& date = "24 Dec 26  10:00:00") {
+  PackedMessage message;
+  message.dateTime = date;
+  message.to = kOnelinerTo;
+  message.from = "Sysop";
+  message.subject = kOnelinerSubject;
+  message.body = "AREA:" + area + "\r";
+  if (!msgId.empty()) message.body += "\x01MSGID: " + msgId + "\r";
+  for (const std::string& line : lines) message.body += line + "\r";
+  message.body += "--- script\r * Origin: far (21:3/1)\rSEEN-BY: 3/1\r";
+  return message;
+}
+
+TEST(InterBbs, TheDoorsPostsGoOutOnceAndLandOnTheOtherBoardOnceAndNeverComeBack) {
+  Board a(Address{21, 1, 100, 1}, "Board A"), b(Address{21, 1, 200, 1}, "Board B");
+  EXPECT_TRUE(a.ScanNow().first);
+  EXPECT_TRUE(b.ScanNow().first);
+  EXPECT_EQ(a.Outbound(), std::vector<fs::path>{});
+
+  const std::string longName = "Christopher Montgomery Abernathy";  // 32: the log keeps 24
+  a.Post("QUILL TESTER", "hello from A");
+  a.Post(longName, "a longer name");
+  ScanReport sent = a.ScanNow();
+  EXPECT_EQ(sent.oneliners, 2);
+  ASSERT_EQ(a.Outbound().size(), 1u);
+  const fs::path file = a.Outbound()[0];
+  EXPECT_EQ(file.filename().string(), sent.packet);
+  EXPECT_EQ(file.filename().string().size(), 12u);
+  const Packet packet = ReadBack(file);
+  EXPECT_EQ(packet.header.from, a.config.address);
+  EXPECT_EQ(packet.header.to, a.config.uplink);
+  EXPECT_EQ(packet.header.password, "PW");
+  ASSERT_EQ(packet.messages.size(), 2u);
+  const PackedMessage& first = packet.messages[0];
+  EXPECT_EQ(first.to, "IBBS1LINE");
+  EXPECT_EQ(first.from, "QUILL TESTER");
+  EXPECT_EQ(first.subject, "InterBBS Oneliner");
+  EXPECT_EQ(first.dateTime, "24 Dec 26  14:03:22");
+  EchoBody body = ReadEchoBody(first.body);
+  EXPECT_EQ(body.area, "FSX_DAT");
+  EXPECT_EQ(body.msgId, "21:1/100.1 " + sent.packet.substr(0, 8));
+  EXPECT_EQ(body.lines, OnelinerLines("QUILL TESTER", "Board A", "hello from A"));
+  EXPECT_EQ(ReadEchoBody(packet.messages[1].body).lines,
+            OnelinerLines(longName, "Board A", "a longer name"));
+  EXPECT_NE(body.msgId, ReadEchoBody(packet.messages[1].body).msgId);
+  EXPECT_EQ(a.ScanNow().oneliners, 0);
+  EXPECT_EQ(a.Outbound().size(), 1u);
+
+  b.Post("LOCAL CALLER", "on B first");
+  EXPECT_EQ(b.ScanNow().oneliners, 1);
+  for (const fs::path& f : b.Outbound()) fs::remove(f);
+  b.Receive(packet);
+  EXPECT_EQ(TossSummary(b.TossNow()), "2 oneliners from 1 packet, 0 turned down, 0 repeated");
+  EXPECT_EQ(fs::directory_iterator(b.config.inbound), fs::directory_iterator());
+  const std::vector<std::string> store = b.Store();
+  ASSERT_EQ(store.size(), 3u);
+  EXPECT_EQ(store[1], "QUILL TESTER@Board A~12-24-2026~hello from A");
+  EXPECT_EQ(store[2], longName + "@Board A~12-24-2026~a longer name");
+  EXPECT_EQ(test::Occurrences(
+                b.Log(), "BRIMQUILL NET  14:03:22  Dec.24.2O26  Posted By: QUILL TESTER@Board A"),
+            1u);
+  // Imported posts never go out again; the same packet again adds nothing.
+  EXPECT_EQ(b.ScanNow().oneliners, 0);
+  b.Receive(packet);
+  EXPECT_EQ(TossSummary(b.TossNow()), "0 oneliners from 1 packet, 0 turned down, 2 repeated");
+  EXPECT_EQ(b.Store().size(), 3u);
+  // The board's own messages coming back through the network are not added.
+  a.Receive(packet);
+  EXPECT_EQ(TossSummary(a.TossNow()), "0 oneliners from 1 packet, 0 turned down, 2 repeated");
+}
+
+TEST(InterBbs, TheFilterTheDateAndTheLayoutDecideWhatComesIn) {
+  Board b(Address{21, 1, 200, 1}, "Board B");
+  WriteBytes(b.Folder() / kFilterFileName, "blorp\r\n");
+  WriteBytes(b.Folder() / kConfigFileName, "CL:/R3\r\n");  // no Advertising, as the door
+  Packet packet;
+  packet.messages = {
+      Oneliner("21:3/1 1", {"Author: |12Far", "Source: Far BBS", "Oneliner: you are |04stupid"}),
+      Oneliner("21:3/1 2", {"Author: Far", "Source: Far BBS", "Oneliner: a blorp here"}),
+      Oneliner("21:3/1 3", {"Author: Far", "Source: Far BBS", "Oneliner: buy now, call 555-1234"}),
+      Oneliner("", {"Author: Far", "Source: Far BBS", "Oneliner: no msgid", "Oneliner: two"}),
+      Oneliner("", {"Author: Far", "Source: Far BBS", "Oneliner: no msgid", "Oneliner: two"}),
+      Oneliner("21:3/1 4", {"Author: Far", "Source: Far BBS", "Oneliner: from 2024"}, "FSX_DAT",
+               "01 Jan 24  10:00:00"),
+      Oneliner("21:3/1 5", {"Author: Far", "Source: Far BBS", "Oneliner: other echo"}, "FSX_GEN"),
+      Oneliner("21:3/1 6", {"BBSLIST: Far BBS", "far.example:23"}),
+  };
+  b.Receive(packet);
+  EXPECT_EQ(TossSummary(b.TossNow()),
+            "3 oneliners from 1 packet, 2 turned down, 1 repeated, 1 too old");
+  EXPECT_EQ(b.Store(), (std::vector<std::string>{"Far@Far BBS~12-24-2026~buy now, call 555-1234",
+                                                 "Far@Far BBS~12-24-2026~no msgid",
+                                                 "Far@Far BBS~12-24-2026~two"}));
+  const std::string log = b.Log(), messages = ReadBytes(b.Folder() / kMessageFileName);
+  const TurnedDownLine cussing{"Cussing", 0, "NET", "0"};
+  const std::string hit =
+      TurnedDownEntry(kNow, "Far@Far BBS", "you are stupid", cussing, EntryOrigin::kNetwork);
+  EXPECT_EQ(test::Occurrences(log, hit), 1u);
+  EXPECT_EQ(test::Occurrences(messages, hit), 1u);
+  EXPECT_NE(hit.find("CUSSING"), std::string::npos);
+  EXPECT_NE(hit.find("    0 Bps    (NET)  Access Level: UNKNOWN "), std::string::npos) << hit;
+  EXPECT_EQ(test::Occurrences(messages, "DATA WORD"), 1u);
+  EXPECT_EQ(test::Occurrences(log, "BRIMQUILL NET"), 5u);
+}
+
+TEST(InterBbs, APacketThatCannotBeTossedIsSetAsideWithItsReason) {
+  Board b(Address{21, 1, 200, 1}, "Board B");
+  Packet good;
+  good.messages = {Oneliner("21:3/1 1", {"Author: Far", "Source: Far", "Oneliner: hi"})};
+  b.Receive(good, "00000001.PKT");
+  std::string wrongPassword = ReadBytes(b.config.inbound / "00000001.PKT");
+  wrongPassword[26] = 'X';
+  Packet elsewhere = good;
+  const struct {
+    std::string name, bytes, reason;
+  } cases[] = {
+      {"00000002.pkt", "not a packet at all", "shorter than a packet header"},
+      {"00000003.out", wrongPassword, "wrong packet password"},
+      {"00000004.pkt", std::string(), ""},
+  };
+  for (const auto& c : cases) {
+    if (!c.bytes.empty()) WriteBytes(b.config.inbound / c.name, c.bytes);
+  }
+  // Addressed to another board, and from a system that is not the uplink.
+  elsewhere.header.from = b.config.uplink;
+  elsewhere.header.to = Address{21, 1, 300, 0};
+  elsewhere.header.password = "PW";
+  WriteBytes(b.config.inbound / "00000005.pkt", WritePacket(elsewhere));
+  elsewhere.header.from = Address{21, 9, 9, 0};
+  elsewhere.header.to = b.config.address;
+  WriteBytes(b.config.inbound / "00000006.pkt", WritePacket(elsewhere));
+  WriteBytes(b.config.inbound / "00000002.bad", "an earlier one");
+  WriteBytes(b.config.inbound / "readme.txt", "not a packet name");
+
+  TossReport report = b.TossNow();
+  EXPECT_EQ(TossSummary(report),
+            "1 oneliner from 1 packet, 0 turned down, 0 repeated, 4 bad packets");
+  const std::string in = b.config.inbound.string() + "/";
+  EXPECT_EQ(
+      report.warnings,
+      (std::vector<std::string>{
+          "packet " + in + "00000002.pkt shorter than a packet header; set aside as 00000002.1.bad",
+          "packet " + in + "00000003.out wrong packet password; set aside as 00000003.bad",
+          "packet " + in +
+              "00000005.pkt addressed to 21:1/300, not to this board's "
+              "21:1/200.1; set aside as 00000005.bad",
+          "packet " + in +
+              "00000006.pkt from 21:9/9, not from the uplink 21:1/200; set "
+              "aside as 00000006.bad",
+      }));
+  EXPECT_TRUE(fs::exists(b.config.inbound / "readme.txt"));
+  EXPECT_EQ(ReadBytes(b.config.inbound / "00000002.bad"), "an earlier one");
+}
+
+// Crashes the process before the given file operation, as SIGKILL would there.
+int stepsSeen = 0, crashAtStep = -1;
+void CountOrCrash() {
+  if (stepsSeen++ == crashAtStep) _exit(0);
+}
+
+// Runs run() in a child killed before its step-th file operation; the number of operations a
+// whole run takes when step is -1.
+template <typename Run>
+int RunKilledAt(int step, Run run) {
+  pid_t child = fork();
+  if (child == 0) {
+    stepsSeen = 0;
+    crashAtStep = step;
+    detail::fileStepHook = CountOrCrash;
+    run();
+    _exit(step < 0 ? 10 + std::min(stepsSeen, 200) : 3);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(InterBbs, AScanKilledBeforeAnyFileOperationAndRunAgainSendsEachPostOnce) {
+  auto setUp = [](Board& a) {
+    a.ScanNow();
+    a.Post("ONE", "first post");
+    a.Post("TWO", "second post");
+  };
+  int steps = 0;
+  {
+    Board a(Address{21, 1, 100, 1}, "A");
+    setUp(a);
+    steps = RunKilledAt(-1, [&] { a.ScanNow(); }) - 10;
+  }
+  ASSERT_GT(steps, 5);
+  for (int step = 0; step < steps; ++step) {
+    Board a(Address{21, 1, 100, 1}, "A");
+    setUp(a);
+    ASSERT_EQ(RunKilledAt(step, [&] { a.ScanNow(); }), 0) << "step " << step;
+    a.ScanNow();
+    a.ScanNow();
+    std::string texts;
+    for (const fs::path& file : a.Outbound()) {
+      // A rewrite killed midway leaves its hidden temporary file, which mailers pass over.
+      if (file.filename().string().front() == '.') continue;
+      ASSERT_EQ(file.extension(), ".pkt") << "step " << step << ": " << file;
+      for (const PackedMessage& m : ReadBack(file).messages) texts += m.body;
+    }
+    EXPECT_EQ(a.ScanNow().oneliners, 0) << "step " << step;
+    EXPECT_EQ(test::Occurrences(texts, "Oneliner: first post"), 1u) << "step " << step;
+    EXPECT_EQ(test::Occurrences(texts, "Oneliner: second post"), 1u) << "step " << step;
+  }
+}
+
+TEST(InterBbs, ATossKilledBeforeAnyFileOperationAndRunAgainAddsAndLogsEachOnce) {
+  Packet packet;
+  packet.messages = {
+      Oneliner("21:3/1 1", {"Author: Far", "Source: F", "Oneliner: one", "Oneliner: two"}),
+      Oneliner("21:3/1 2", {"Author: Far", "Source: F", "Oneliner: stupid three"}),
+  };
+  auto setUp = [&](Board& b) {
+    b.Post("LOCAL", "already here");
+    b.Receive(packet);
+  };
+  int steps = 0;
+  {
+    Board b(Address{21, 1, 200, 1}, "B");
+    setUp(b);
+    steps = RunKilledAt(-1, [&] { b.TossNow(); }) - 10;
+  }
+  ASSERT_GT(steps, 5);
+  for (int step = 0; step < steps; ++step) {
+    Board b(Address{21, 1, 200, 1}, "B");
+    setUp(b);
+    ASSERT_EQ(RunKilledAt(step, [&] { b.TossNow(); }), 0) << "step " << step;
+    b.TossNow();
+    b.Receive(packet);  // once more, as a tosser that sends again would
+    b.TossNow();
+    EXPECT_EQ(b.Store(), (std::vector<std::string>{"LOCAL~12-24-2026~already here",
+                                                   "Far@F~12-24-2026~one", "Far@F~12-24-2026~two"}))
+        << "step " << step;
+    const std::string log = b.Log();
+    EXPECT_EQ(test::Occurrences(log, "NET  14:03:22"), 3u) << "step " << step;
+    EXPECT_EQ(test::Occurrences(log, "\xBA stupid three"), 1u) << "step " << step;
+    EXPECT_EQ(test::Occurrences(ReadBytes(b.Folder() / kMessageFileName), "\xBA stupid three"), 1u)
+        << "step " << step;
+    EXPECT_FALSE(fs::exists(b.Folder() / kStagedStoreName)) << "step " << step;
+    EXPECT_EQ(fs::directory_iterator(b.config.inbound), fs::directory_iterator());
+  }
+}
+
+}  // namespace
+}  // namespace brim::ftn
