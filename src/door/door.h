@@ -6,6 +6,7 @@
 //   board/     board, editor, filter, save, status bar, sysop keys, chat, help
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@
 #include "shared/store.h"
 
 namespace brim {
+
+class LoggedChange;
 
 enum class Stage {
   Startup,     // runs once, straight through
@@ -173,6 +176,18 @@ class Door {
   bool PromptClockTick();
   void ResetIdleClock();
 
+  // --- session/outage_wait.cpp: file operations while the folder is out of reach.
+  // Runs operation(again); while it fails with FolderOutage it is tried again once a second,
+  // for up to 30 s, and the status bar's clock runs on. The last outage is thrown on.
+  void ThroughOutage(const std::function<void(bool again)>& operation);
+  // Passes until one counts a second: the wait between two tries.
+  void OutagePause();
+  // A change with its log entry, through an outage; after a failure the sysop also hears when
+  // the log may still hold the entry of what, a change that did not reach the store.
+  void TryLogged(LoggedChange& change, std::string_view what);
+  // "node 3: " and the line.
+  std::string NodeLine(std::string_view line) const;
+
   // --- session/exits.cpp
   Stage EndSession();
   Stage ExitWait();
@@ -183,6 +198,8 @@ class Door {
   void DrawScreenHeader();
   void ShowBoardRecord(const BoardRecord& record);
   void ShowNoMessages();
+  // Reads the store for the display, and removes the invalid records it shows.
+  void ListBoardRecords();
   Stage PostPrompt();
   void BlinkQuestionMark(int row, int underscoreCol);
   // The stage an answer to the question leads to; nullopt for a key the question ignores.
@@ -283,6 +300,8 @@ class Door {
   Stage SavePost();
   void ShowSaving();
   void WritePost();
+  // The caller is told that the post did not reach the board.
+  void ShowNotSaved();
   // True on a hit: HitCategory and the underline are set for EndPost.
   bool ScanPost();
   // --- session/editor_clock.cpp: the editor's clock, notices and time warnings

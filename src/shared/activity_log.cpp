@@ -98,12 +98,41 @@ void EnsureActivityLog(const WorkDir& dir, const Moment& now) {
 }
 
 void AppendEntry(const DirLock&, const WorkDir& dir, std::string_view fileName, const Moment& now,
-                 std::string_view entry) {
+                 std::string_view entry, Appended* at) {
   auto file = dir / fileName;
   FileVersion version = StatFile(file);
   std::string bytes(entry);
   if (!version.exists || version.size == 0) bytes = FileHeaderLine(now) + "\r\n" + bytes;
-  AppendToFile(file, bytes);
+  AppendToFile(file, bytes, at);
+}
+
+void OnceEntry::Ensure(const DirLock& held, const WorkDir& dir, bool last) {
+  if (at_) {
+    const AppendFate fate = AppendFateOf(dir / fileName_, *at_);
+    if (fate == AppendFate::kLast || (fate == AppendFate::kFollowed && !last)) return;
+    TakeBack(held, dir);  // a torn part, or the entry that must move to the end
+  }
+  Appended at;
+  try {
+    AppendEntry(held, dir, fileName_, now_, entry_, &at);
+  } catch (const FileError&) {
+    // A failed append is cut back where it can be; where it could not, it may stand.
+    if (at.placed) {
+      try {
+        if (AppendFateOf(dir / fileName_, at) != AppendFate::kAbsent) at_ = at;
+      } catch (const FileError&) {
+        at_ = at;  // out of reach: the next try looks again
+      }
+    }
+    throw;
+  }
+  at_ = std::move(at);
+}
+
+void OnceEntry::TakeBack(const DirLock&, const WorkDir& dir) {
+  if (!at_) return;
+  TakeBackAppend(dir / fileName_, *at_);
+  at_.reset();
 }
 
 void LogDeletion(const WorkDir& dir, const Moment& now) {

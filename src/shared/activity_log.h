@@ -3,6 +3,7 @@
 // file "BRIMQUIL.MSG". Each starts with a header line; every entry line after it is exactly
 // 80 characters.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,9 +45,30 @@ std::string TurnedDownEntry(const Moment& now, std::string_view poster, std::str
 // Makes sure the log exists with its header: a missing or empty log is (re)created.
 void EnsureActivityLog(const WorkDir& dir, const Moment& now);
 // Appends an entry to the log or the message file under a lock the caller holds; a missing or
-// empty file gets its header line first, in the same write.
+// empty file gets its header line first, in the same write. `at` gets where it went.
 void AppendEntry(const DirLock& held, const WorkDir& dir, std::string_view fileName,
-                 const Moment& now, std::string_view entry);
+                 const Moment& now, std::string_view entry, Appended* at = nullptr);
+
+// An entry that stands in its file once, however often a try to write it is repeated after a
+// failure whose outcome an outage hid: each try first looks at what the one before left.
+class OnceEntry {
+ public:
+  OnceEntry(std::string fileName, const Moment& now, std::string entry)
+      : fileName_(std::move(fileName)), now_(now), entry_(std::move(entry)) {}
+  // Under the lock: afterwards the entry stands once in the file. With last, it stands as the
+  // file's last entry: one that an earlier try left with others after it is moved to the end.
+  void Ensure(const DirLock& held, const WorkDir& dir, bool last);
+  // Under the lock: afterwards the entry does not stand.
+  void TakeBack(const DirLock& held, const WorkDir& dir);
+  // A try wrote the entry, or may have, and it was not taken back since.
+  bool MayStand() const { return at_.has_value(); }
+
+ private:
+  std::string fileName_;
+  Moment now_;
+  std::string entry_;
+  std::optional<Appended> at_;
+};
 void LogDeletion(const WorkDir& dir, const Moment& now);
 void LogPosted(const WorkDir& dir, const Moment& now, std::string_view poster,
                std::string_view text);

@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace brim {
 
@@ -16,6 +19,7 @@ namespace fs = std::filesystem;
 
 namespace detail {
 void (*fileStepHook)() = nullptr;
+int (*fileStepFault)() = nullptr;
 }  // namespace detail
 
 namespace {
@@ -25,12 +29,66 @@ namespace {
 // node of the door then keeps.
 constexpr size_t kReadChunkBytes = 4096;
 
-void Step() {
+// Before a look at a file (a stat): false, with errno set, when a test fails it.
+bool Look() {
+  if (detail::fileStepFault == nullptr) return true;
+  const int fault = detail::fileStepFault();
+  if (fault == 0) return true;
+  errno = fault;
+  return false;
+}
+
+// Before a system call that opens, changes or flushes a data file: the same, and a test may
+// end the process there.
+bool Step() {
   if (detail::fileStepHook != nullptr) detail::fileStepHook();
+  return Look();
+}
+
+// Reasons that only a client of a server it cannot reach gives.
+bool ServerOutOfReach(int error) {
+  switch (error) {
+    case ENOTCONN:
+    case EBADFD:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case ECONNREFUSED:
+    case ETIMEDOUT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// statfs's names of the network file systems a shared folder may live on.
+constexpr int64_t kNfsType = 0x6969;
+constexpr int64_t kSmbType = 0x517B;
+constexpr int64_t kCifsType = 0xFF534D42;
+constexpr int64_t kSmb2Type = 0xFE534D42;
+constexpr int64_t kCephType = 0x00C36400;
+constexpr int64_t kFuseType = 0x65735546;  // GlusterFS, ceph-fuse, sshfs
+
+fs::path FolderOf(const fs::path& file) {
+  return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
 [[noreturn]] void Fail(std::string_view what, const fs::path& file) {
-  throw FileError(std::string(what) + " " + file.string() + ": " + std::strerror(errno));
+  const int error = errno;
+  const std::string line = std::string(what) + " " + file.string() + ": " + std::strerror(error);
+  if (IsOutage(error, FolderOf(file))) throw FolderOutage(line, file, error);
+  throw FileError(line);
+}
+
+// Closes a descriptor after a failure, keeping the errno of the failure that is reported.
+[[noreturn]] void CloseAndFail(int fd, std::string_view what, const fs::path& file) {
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  Fail(what, file);
 }
 
 // A pause before a stale handle is tried again, longer each time (10 ms, 20 ms, ... 1.3 s), so
@@ -62,13 +120,13 @@ bool Replaced(int error) {
 }
 
 int OpenFile(const fs::path& file, int flags, mode_t mode = 0) {
-  Step();
+  if (!Step()) return -1;
   return Retried([&] { return ::open(file.c_str(), flags | O_CLOEXEC, mode); });
 }
 
 // Closes a descriptor of a file that was written; a failed close can mean lost data.
 void CloseWritten(int fd, const fs::path& file) {
-  Step();
+  if (!Step()) CloseAndFail(fd, "cannot close", file);
   if (::close(fd) != 0 && errno != EINTR) Fail("cannot close", file);
 }
 
@@ -76,7 +134,7 @@ void CloseWritten(int fd, const fs::path& file) {
 bool WriteAll(int fd, std::string_view bytes, size_t* written) {
   *written = 0;
   while (*written < bytes.size()) {
-    Step();
+    if (!Step()) return false;
     ssize_t n = ::write(fd, bytes.data() + *written, bytes.size() - *written);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -89,7 +147,7 @@ bool WriteAll(int fd, std::string_view bytes, size_t* written) {
 }
 
 bool Flush(int fd) {
-  Step();
+  if (!Step()) return false;
   return Retried([&] { return ::fsync(fd); }) == 0;
 }
 
@@ -99,14 +157,36 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// Cuts the part an append wrote back off the file's end. The end that fstat told before the
+// write can be an older one on a network client (another host appended a moment before), so the
+// part is looked for at that place first: nothing is cut that is not the append's.
+void CutBackPart(int fd, const fs::path& file, int64_t offset, std::string_view part) {
+  struct stat now {};
+  if (::fstat(fd, &now) != 0 || now.st_size != offset + static_cast<int64_t>(part.size())) return;
+  const int reader = OpenFile(file, O_RDONLY);  // the append's descriptor only writes
+  if (reader < 0) return;
+  std::string there(part.size(), '\0');
+  const bool ours =
+      ::pread(reader, there.data(), there.size(), offset) == static_cast<ssize_t>(there.size()) &&
+      there == part;
+  ::close(reader);
+  if (ours && Step() && ::ftruncate(fd, offset) == 0) ::fsync(fd);
+}
+
+// The mode a rewrite gives the file: the old file's, or the one a new file gets.
+mode_t ModeFor(const fs::path& file) {
+  struct stat old {};
+  if (Look() && Retried([&] { return ::stat(file.c_str(), &old); }) == 0) {
+    return old.st_mode & 07777;
+  }
+  if (errno != ENOENT) Fail("cannot look at", file);
+  return NewFileMode();
+}
+
 FileVersion VersionOf(const struct stat& st) {
   return FileVersion{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
                      static_cast<int64_t>(st.st_size),
                      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-fs::path FolderOf(const fs::path& file) {
-  return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
 // The name of a rewrite's temporary file: "." + the file's name + "." + six characters.
@@ -143,8 +223,7 @@ void RemoveLeftovers(const fs::path& file) {
     struct stat st {};
     const bool old = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
                      now - st.st_mtim.tv_sec > kLeftoverAgeSeconds;
-    if (old && !HeldByLiveProcess(fd)) {
-      Step();
+    if (old && !HeldByLiveProcess(fd) && Step()) {
       ::unlink(leftover.c_str());  // a failure leaves it for the next rewrite
     }
     ::close(fd);
@@ -214,9 +293,39 @@ DirLock::~DirLock() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
 }
 
+bool IsOutageOn(int error, int64_t fileSystemType) {
+  if (ServerOutOfReach(error)) return true;
+  if (error != EIO) return false;
+  switch (fileSystemType) {
+    case kNfsType:
+    case kSmbType:
+    case kCifsType:
+    case kSmb2Type:
+    case kCephType:
+    case kFuseType:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsOutage(int error, const fs::path& folder) {
+  if (ServerOutOfReach(error)) return true;
+  if (error != EIO) return false;
+  struct statfs info {};
+  if (::statfs(folder.c_str(), &info) != 0) return ServerOutOfReach(errno);
+  // f_type is 32 bits wide on some hosts (armhf), where the SMB names would read negative.
+  return IsOutageOn(error, static_cast<int64_t>(static_cast<uint32_t>(info.f_type)));
+}
+
 FileVersion StatFile(const fs::path& file) {
   struct stat st {};
-  if (Retried([&] { return ::stat(file.c_str(), &st); }) != 0) return {};
+  if (!Look() || Retried([&] { return ::stat(file.c_str(), &st); }) != 0) {
+    // Only a missing file is missing: a folder out of reach or a failing disk says nothing of
+    // it, and an append that took the file for missing would give it a second header.
+    if (errno != ENOENT && errno != ENOTDIR) Fail("cannot look at", file);
+    return {};
+  }
   return VersionOf(st);
 }
 
@@ -318,20 +427,24 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-void AppendToFile(const fs::path& file, std::string_view bytes) {
+void AppendToFile(const fs::path& file, std::string_view bytes, Appended* at) {
   for (int attempt = 1;; ++attempt) {
     int fd = OpenFile(file, O_WRONLY | O_APPEND | O_CREAT, NewFileMode());
     if (fd < 0) Fail("cannot open", file);
     struct stat st {};
     size_t written = 0;
-    bool done = ::fstat(fd, &st) == 0 && WriteAll(fd, bytes, &written) && Flush(fd);
+    const bool placed = ::fstat(fd, &st) == 0;
+    if (placed && at != nullptr) {
+      *at = Appended{true, static_cast<int64_t>(st.st_size), std::string(bytes)};
+    }
+    bool done = placed && WriteAll(fd, bytes, &written) && Flush(fd);
     if (done) {
       CloseWritten(fd, file);
       return;
     }
     int saved = errno;
     // Undo a part written, so the next entry does not follow a torn one.
-    if (written > 0 && ::ftruncate(fd, st.st_size) == 0) ::fsync(fd);
+    if (written > 0) CutBackPart(fd, file, st.st_size, bytes.substr(0, written));
     ::close(fd);
     errno = saved;
     if (!Replaced(errno) || written > 0 || attempt == kStaleTries) {
@@ -349,18 +462,15 @@ FileVersion RewriteFile(const fs::path& file, std::string_view bytes) {
   RemoveLeftovers(file);
   fs::path dir = FolderOf(file);
   std::string pattern = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-  Step();
-  int fd = ::mkstemp(pattern.data());  // created exclusively
+  int fd = Step() ? ::mkstemp(pattern.data()) : -1;  // created exclusively
   if (fd < 0) Fail("cannot create a temporary file for", file);
   struct flock hold {};  // tells a later clean-up that this one is alive
   hold.l_type = F_WRLCK;
   hold.l_whence = SEEK_SET;
   ::fcntl(fd, F_SETLK, &hold);
-  struct stat old {
-  }, now{};
-  mode_t mode = Retried([&] { return ::stat(file.c_str(), &old); }) == 0 ? (old.st_mode & 07777)
-                                                                         : NewFileMode();
+  struct stat now {};
   try {
+    const mode_t mode = ModeFor(file);
     size_t written = 0;
     if (::fchmod(fd, mode) != 0) Fail("cannot set the mode of", file);
     if (!WriteAll(fd, bytes, &written)) Fail("cannot write", file);
@@ -368,8 +478,7 @@ FileVersion RewriteFile(const fs::path& file, std::string_view bytes) {
     if (::fstat(fd, &now) != 0) Fail("cannot read the state of", file);
     CloseWritten(fd, file);
     fd = -1;
-    Step();
-    if (Retried([&] { return ::rename(pattern.c_str(), file.c_str()); }) != 0) {
+    if (!Step() || Retried([&] { return ::rename(pattern.c_str(), file.c_str()); }) != 0) {
       Fail("cannot replace", file);
     }
   } catch (...) {
@@ -384,16 +493,116 @@ FileVersion RewriteFile(const fs::path& file, std::string_view bytes) {
 }
 
 void RemoveFile(const fs::path& file) {
-  Step();
-  if (Retried([&] { return ::unlink(file.c_str()); }) != 0 && errno != ENOENT) {
+  if (!Step() || (Retried([&] { return ::unlink(file.c_str()); }) != 0 && errno != ENOENT)) {
     Fail("cannot remove", file);
   }
 }
 
 void RenameFile(const fs::path& from, const fs::path& to) {
-  Step();
-  if (Retried([&] { return ::rename(from.c_str(), to.c_str()); }) != 0) {
+  if (!Step() || Retried([&] { return ::rename(from.c_str(), to.c_str()); }) != 0) {
     Fail("cannot rename", from);
+  }
+}
+
+namespace {
+
+// The bytes from offset to the file's end, at most most of them.
+std::string ReadFrom(int fd, const fs::path& file, int64_t offset, size_t most) {
+  std::string bytes;
+  char chunk[65536];
+  while (bytes.size() < most) {
+    const size_t want = std::min(sizeof chunk, most - bytes.size());
+    ssize_t n = ::pread(fd, chunk, want, offset + static_cast<int64_t>(bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) CloseAndFail(fd, "cannot read", file);
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  return bytes;
+}
+
+// A file an append is looked for in is read whole, up to this: the activity log of years.
+constexpr size_t kMostLookedThrough = 64 << 20;
+
+// The file's bytes to its end as its reads find it (a network client's fstat may tell a size
+// some writes old); nothing for a missing file.
+std::optional<std::string> ReadWhole(const fs::path& file) {
+  int fd = OpenFile(file, O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Fail("cannot open", file);
+  }
+  std::string bytes = ReadFrom(fd, file, 0, kMostLookedThrough + 1);
+  ::close(fd);
+  if (bytes.size() > kMostLookedThrough) {
+    throw FileError("cannot look through " + file.string() + ": it is longer than 64 MiB");
+  }
+  return bytes;
+}
+
+struct Place {
+  AppendFate fate = AppendFate::kAbsent;
+  size_t offset = 0;
+};
+
+// Where an append's bytes stand in the file. They are looked for by their content: the place an
+// append took is the end as fstat told it, which on a network client can be an older one; an
+// entry's bytes (its time, poster and text) stand once. A part of them is a torn end only at
+// that place, and only when it is more than the line end every entry starts with.
+Place PlaceIn(std::string_view whole, const Appended& append) {
+  const size_t found = whole.rfind(append.bytes);
+  if (found != std::string_view::npos) {
+    const bool last = found + append.bytes.size() == whole.size();
+    return Place{last ? AppendFate::kLast : AppendFate::kFollowed, found};
+  }
+  const size_t start = static_cast<size_t>(append.offset);
+  if (start < whole.size()) {
+    const std::string_view rest = whole.substr(start);
+    if (rest.size() > 2 && std::string_view(append.bytes).starts_with(rest)) {
+      return Place{AppendFate::kTorn, start};
+    }
+  }
+  return Place{};
+}
+
+void CutBack(const fs::path& file, size_t length) {
+  if (length == 0) {
+    RemoveFile(file);
+    return;
+  }
+  int fd = OpenFile(file, O_WRONLY);
+  if (fd < 0) Fail("cannot open", file);
+  if (!Step() || ::ftruncate(fd, static_cast<off_t>(length)) != 0) {
+    CloseAndFail(fd, "cannot cut back", file);
+  }
+  if (!Flush(fd)) CloseAndFail(fd, "cannot flush", file);
+  CloseWritten(fd, file);
+}
+
+}  // namespace
+
+AppendFate AppendFateOf(const fs::path& file, const Appended& append) {
+  if (!append.placed) return AppendFate::kAbsent;
+  const std::optional<std::string> whole = ReadWhole(file);
+  return whole ? PlaceIn(*whole, append).fate : AppendFate::kAbsent;
+}
+
+void TakeBackAppend(const fs::path& file, const Appended& append) {
+  if (!append.placed) return;
+  std::optional<std::string> whole = ReadWhole(file);
+  if (!whole) return;
+  const Place place = PlaceIn(*whole, append);
+  switch (place.fate) {
+    case AppendFate::kAbsent:
+      return;
+    case AppendFate::kTorn:
+    case AppendFate::kLast:
+      CutBack(file, place.offset);
+      return;
+    case AppendFate::kFollowed:  // other entries follow: the file is written again without it
+      whole->erase(place.offset, append.bytes.size());
+      RewriteFile(file, *whole);
+      return;
   }
 }
 

@@ -6,7 +6,8 @@
 // sharing the directory over a network file system (NFS, GlusterFS, CephFS). There, taking
 // the lock also lists the folder, so the client forgets its view of files another host has
 // replaced; and a stale handle (ESTALE) opens the path again and redoes the operation a few
-// times before it counts as a failure.
+// times before it counts as a failure. A folder whose server is out of reach fails with
+// FolderOutage, which the programs try again through their own waits.
 
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +29,32 @@ class StaleFileError : public FileError {
  public:
   using FileError::FileError;
 };
+
+// The folder is out of reach for now: its network file system lost its server (IsOutage).
+// Not a verdict on the file: the operation may work once the server is back.
+class FolderOutage : public FileError {
+ public:
+  FolderOutage(const std::string& what, std::filesystem::path file, int error)
+      : FileError(what), file_(std::move(file)), error_(error) {}
+  const std::filesystem::path& File() const { return file_; }
+  int Error() const { return error_; }
+
+ private:
+  std::filesystem::path file_;
+  int error_;
+};
+
+// How long the programs keep trying an operation while its folder is out of reach, in ms.
+constexpr int64_t kOutagePatienceMs = 30000;
+
+// True when a failure with the system's reason `error` in `folder` is an outage. The reasons
+// that only a network client gives (a lost or refused connection, an unreachable host, a
+// timed-out server, GlusterFS's EBADFD for a descriptor opened before the connection went)
+// always are. EIO is one only on a network file system (NFS, SMB, Ceph, FUSE): there a client
+// reports a server it cannot reach with it, while on a local disk it is the disk's verdict.
+bool IsOutage(int error, const std::filesystem::path& folder);
+// The same rule for a file system of a known type (statfs's f_type).
+bool IsOutageOn(int error, int64_t fileSystemType);
 
 // How often an operation on a stale handle is redone before it is a failure.
 constexpr int kStaleTries = 8;
@@ -70,6 +97,8 @@ struct FileVersion {
   int64_t size = 0, modifiedNs = 0;
   bool operator==(const FileVersion&) const = default;
 };
+// A missing file (or a path through one) has no version; any other failure to look is a
+// FileError, or FolderOutage.
 FileVersion StatFile(const std::filesystem::path& file);
 
 // True when the file exists and is not empty. A file of length 0 is removed and counts as
@@ -108,6 +137,10 @@ FileVersion ReadLineStream(const std::filesystem::path& file, size_t maxLineByte
 // A test's seam: called before every system call that opens, changes or flushes a data file,
 // so a test can end the process there as a crash would.
 extern void (*fileStepHook)();
+// A test's seam at the same places and before every look at a file (a stat): a value other
+// than 0 fails the system call with that errno before it is made, as an outage or a failing
+// disk would.
+extern int (*fileStepFault)();
 }  // namespace detail
 
 template <typename OnLine>
@@ -121,10 +154,32 @@ FileVersion ForEachLine(const std::filesystem::path& file, size_t maxLineBytes, 
 // The lines joined, each ended by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
 
+// What an append wrote, and where: the file's end as fstat told it before the write. On a
+// network client that can be an older end (another host appended a moment before), so an
+// append is found again by its bytes; an entry's bytes (time, poster, text) stand once.
+struct Appended {
+  bool placed = false;  // false: the append failed before it was placed, so wrote nothing
+  int64_t offset = 0;
+  std::string bytes;
+};
+
 // Appends bytes in one write, creating the file when it is missing, and flushes them to disk.
 // A short or failed write is undone (the file is cut back to its old length) and is a
-// FileError. Run it under DirLock, so no other writer appends meanwhile.
-void AppendToFile(const std::filesystem::path& file, std::string_view bytes);
+// FileError. Run it under DirLock, so no other writer appends meanwhile. `at` gets the append
+// before anything is written, so after a failure whose outcome an outage hid (the cut-back
+// failing too), AppendFateOf can tell what the file holds.
+void AppendToFile(const std::filesystem::path& file, std::string_view bytes,
+                  Appended* at = nullptr);
+
+// What the file holds of an earlier append: nothing, a part of it at its end (where it was
+// placed), all of it as the last bytes, or all of it with other bytes after. The file is read
+// whole (up to 64 MiB; a longer one is a FileError).
+enum class AppendFate { kAbsent, kTorn, kLast, kFollowed };
+AppendFate AppendFateOf(const std::filesystem::path& file, const Appended& append);
+// Takes an earlier append back under the lock it was made under or a later hold: cut from the
+// file's end, or, when other bytes follow it, the file rewritten without it. A file left empty
+// is removed. Nothing happens when the append does not stand.
+void TakeBackAppend(const std::filesystem::path& file, const Appended& append);
 // Replaces the file whole, through a temporary file ".NAME.XXXXXX" beside it that is flushed,
 // renamed over the old one, and the folder flushed after. Empty content removes the file
 // instead: no empty file is left. Returns the new file's version. Run it under DirLock: it

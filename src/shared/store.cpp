@@ -74,14 +74,14 @@ std::optional<BoardRecord> AutoMessageStore::ParseBoardRecord(std::string_view l
 
 void AutoMessageStore::RemoveBoardLine(int i) {
   if (i < 0 || i > BoardCount) return;
-  std::string removed = BoardLines[i];
-  BoardLines[i].clear();
+  const std::string removed = BoardLines[i];
   DirLock lock(dir_);
   // Work on the file as it is now, so a record another node wrote meanwhile is kept.
   std::vector<std::string> lines = ReadUsableLines();
   auto found = std::find(lines.begin(), lines.end(), removed);
   if (found != lines.end()) lines.erase(found);
   loaded_ = RewriteFile(File(), JoinLines(lines));
+  BoardLines[i].clear();  // once gone from the file: a try again after a failure still knows it
 }
 
 void AutoMessageStore::DeleteAllPosts() {
@@ -140,8 +140,26 @@ void AutoMessageStore::AppendPost(const DirLock&, std::string_view poster, std::
   int firstKept = BoardCount >= boardShowCount ? firstShown + 1 : firstShown;
   std::vector<std::string> kept;
   for (int index = std::max(firstKept, 0); index <= BoardCount; ++index) kept.push_back(old[index]);
-  kept.push_back(Left(poster, kPosterLimit) + "~" + FileDate(today) + "~" + std::string(text));
+  kept.push_back(RecordLine(poster, text, today));
   loaded_ = RewriteFile(File(), JoinLines(kept));
+}
+
+std::string AutoMessageStore::RecordLine(std::string_view poster, std::string_view text,
+                                         const CivilDate& today) {
+  return Left(poster, kPosterLimit) + "~" + FileDate(today) + "~" + std::string(text);
+}
+
+bool AutoMessageStore::HoldsLine(const DirLock&, std::string_view line) const {
+  bool found = false;
+  RedoWhenStale([&] {
+    found = false;
+    int scanned = 0;
+    ForEachLine(File(), kMaxLineBytes, [&](std::string& stored) {
+      found = stored == line;
+      return !found && ++scanned < kScanLimit;
+    });
+  });
+  return found;
 }
 
 }  // namespace brim

@@ -51,6 +51,11 @@ class AutoMessageStore {
   void DeleteOldestPost(const DirLock& held);
   void AppendPost(const DirLock& held, std::string_view poster, std::string_view text,
                   const CivilDate& today, int boardShowCount);
+  // The record line the save writes: the poster cut to 80 characters, the date, the text.
+  static std::string RecordLine(std::string_view poster, std::string_view text,
+                                const CivilDate& today);
+  // Under a lock the caller holds: true when one of the store's lines is this one.
+  bool HoldsLine(const DirLock& held, std::string_view line) const;
 
   std::array<std::string, kBoardReadLimit> BoardLines{};
   int BoardCount = -1;

@@ -23,7 +23,7 @@ const std::string kVertical(1, cp437::kLightVertical);
 
 UtilStep Utilities::ReturnToBoard() {
   state_ = UtilState{};
-  state_.config = ReadConfigFile(dir_);
+  ThroughOutage([&](bool) { state_.config = ReadConfigFile(dir_); });
   return UtilStep::Board;
 }
 
@@ -33,14 +33,18 @@ UtilStep Utilities::ShowBoardList() {
   firstPass_ = false;
   const std::filesystem::path store = dir_ / kStoreFileName;
   std::vector<std::string> records;
-  if (ProbeFile(dir_, store)) {
-    Seed();
+  bool cut = false;
+  ThroughOutage([&](bool) {
+    records.clear();
+    if (!ProbeFile(dir_, store)) return;
     records = ReadLines(store, kListLimit + 1);
     if (records.size() > kListLimit) {
       KeepNewestStoreLines(dir_, kListLimit);
-      return UtilStep::ReturnToBoard;
+      cut = true;
     }
-  }
+  });
+  if (cut) return UtilStep::ReturnToBoard;
+  if (!records.empty()) Seed();
   if (firstPass) DrawRule();
   WaitSeconds(0.3);
   DrawListHeader();
@@ -51,7 +55,7 @@ UtilStep Utilities::ShowBoardList() {
   for (size_t number = 0; number < records.size(); ++number) {
     std::optional<ListedRecord> record = CheckRecord(records[number], year);
     if (!record) {
-      RemoveStoreLine(dir_, records[number], number - removed);
+      ThroughOutage([&](bool) { RemoveStoreLine(dir_, records[number], number - removed); });
       records[number].clear();
       ++removed;
       continue;
@@ -220,7 +224,8 @@ void Utilities::DrawMenuRows() {
 void Utilities::ViewerEntry(int viewer) {
   const ViewerFile& file = kViewerFiles[static_cast<size_t>(viewer - 1)];
   const std::string digit = std::to_string(viewer);
-  const bool available = ProbeFile(dir_, dir_ / file.name);
+  bool available = false;
+  ThroughOutage([&](bool) { available = ProbeFile(dir_, dir_ / file.name); });
   state_.viewerAvailable[static_cast<size_t>(viewer - 1)] = available;
   if (available) {
     MenuKey(digit, file.entry);
@@ -270,7 +275,7 @@ UtilStep Utilities::Quit() {
   screen.NewLine();
   ClearLineRest();
   screen.SetForeground(7);
-  ProbeFile(dir_, dir_ / kStoreFileName);
+  ThroughOutage([&](bool) { ProbeFile(dir_, dir_ / kStoreFileName); });
   platform_.Wait(Now().mono, kWakeNever);  // shows the last screen
   return UtilStep::Exit;
 }

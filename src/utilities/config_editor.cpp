@@ -40,7 +40,7 @@ std::string MaxTimeSpans(double seconds) {
 UtilStep Utilities::ConfigMenu() {
   LocalScreen& screen = Screen();
   for (;;) {
-    state_.config = ReadConfigFile(dir_);
+    ThroughOutage([&](bool) { state_.config = ReadConfigFile(dir_); });
     screen.SetColors(15, 0);
     screen.Clear();
     DrawRule();
@@ -72,9 +72,9 @@ UtilStep Utilities::ConfigMenu() {
     RunConfigScreen(choice, state_.config);
     DrawRule();
     screen.ShowCursor(false);
-    WriteConfigFile(dir_, state_.config);
+    ThroughOutage([&](bool) { WriteConfigFile(dir_, state_.config); });
   }
-  ProbeFile(dir_, dir_ / kConfigFileName);  // removes an empty file
+  ThroughOutage([&](bool) { ProbeFile(dir_, dir_ / kConfigFileName); });  // removes an empty file
   return UtilStep::ReturnToBoard;
 }
 

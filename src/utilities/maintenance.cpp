@@ -44,7 +44,7 @@ UtilStep Utilities::DeleteAutoMessage() {
   const auto& records = state_.boardRecords;
   const size_t gone = static_cast<size_t>(
       std::count(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(number), ""));
-  RemoveStoreLine(dir_, records[number], number - gone);
+  ThroughOutage([&](bool) { RemoveStoreLine(dir_, records[number], number - gone); });
   return UtilStep::ReturnToBoard;
 }
 
@@ -62,7 +62,7 @@ UtilStep Utilities::KillAllAutoMessages() {
     for (char digit : state_.validNumbers) {
       listed.push_back(state_.boardRecords[static_cast<size_t>(digit - '0')]);
     }
-    RemoveStoreLines(dir_, listed);
+    ThroughOutage([&](bool) { RemoveStoreLines(dir_, listed); });
   }
   return UtilStep::ReturnToBoard;
 }
@@ -94,9 +94,10 @@ UtilStep Utilities::EnterAutoMessage(int number, bool editing) {
     const auto& records = state_.boardRecords;
     const size_t gone = static_cast<size_t>(
         std::count(records.begin(), records.begin() + static_cast<std::ptrdiff_t>(at), ""));
-    ReplaceStoreLine(dir_, records[at], at - gone, record);
+    ThroughOutage(
+        [&](bool again) { ReplaceStoreLine(dir_, records[at], at - gone, record, again); });
   } else {
-    AppendStoreLine(dir_, record);
+    ThroughOutage([&](bool again) { AppendStoreLine(dir_, record, again); });
   }
   WaitSeconds(0.3);
   return UtilStep::ReturnToBoard;

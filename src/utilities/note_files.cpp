@@ -16,7 +16,8 @@ std::optional<std::string> NoteRecord(const std::vector<std::string>& lines) {
   return lines[0] + "~" + lines[1] + "~" + lines[2];
 }
 
-NoteOutcome ImportNoteFile(const WorkDir& dir, int digit, const std::function<void()>& beforeFold) {
+NoteOutcome ImportNoteFile(const WorkDir& dir, int digit, const std::function<void()>& beforeFold,
+                           bool retried) {
   const std::filesystem::path file = dir / NoteFileName(digit);
   // One hold of the lock from the first look at the note to its removal, so utilities on two
   // hosts never fold the same note twice.
@@ -30,7 +31,7 @@ NoteOutcome ImportNoteFile(const WorkDir& dir, int digit, const std::function<vo
   std::optional<std::string> record = NoteRecord(ReadLines(file, 3, kNoteLineLimit));
   if (record) {
     beforeFold();
-    PrependStoreLine(lock, dir, *record);
+    PrependStoreLine(lock, dir, *record, retried);
   }
   RemoveFile(file);
   return record ? NoteOutcome::Imported : NoteOutcome::Dropped;

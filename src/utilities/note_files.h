@@ -21,7 +21,9 @@ std::optional<std::string> NoteRecord(const std::vector<std::string>& lines);
 enum class NoteOutcome { Missing, Dropped, Imported };
 // Folds note `digit` into the store and removes the note file. beforeFold runs just before a
 // record is added; a note of fewer than three lines is removed without adding anything. The
-// note file goes only once its record is safely in the store.
-NoteOutcome ImportNoteFile(const WorkDir& dir, int digit, const std::function<void()>& beforeFold);
+// note file goes only once its record is safely in the store. Retried after an outage hid the
+// outcome of the try before, a record the store holds already is not added again.
+NoteOutcome ImportNoteFile(const WorkDir& dir, int digit, const std::function<void()>& beforeFold,
+                           bool retried = false);
 
 }  // namespace brim

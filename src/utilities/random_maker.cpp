@@ -141,8 +141,9 @@ UtilStep Utilities::RandomMaker() {
     screen.ShowCursor(false);
     if (answer == 'Q') break;
     ShowNote("Saving AutoMessage.");
-    AppendStoreLine(dir_, firstNames[first - 1] + " " + lastNames[last - 1] + "~" +
-                              FileDate(Now().date) + "~" + taglines[tagline - 1]);
+    const std::string record = firstNames[first - 1] + " " + lastNames[last - 1] + "~" +
+                               FileDate(Now().date) + "~" + taglines[tagline - 1];
+    ThroughOutage([&](bool again) { AppendStoreLine(dir_, record, again); });
     WaitSeconds(0.3);
   }
   Put(12, std::string(1, cp437::kSquareMark));

@@ -24,13 +24,15 @@ UtilStep Utilities::StartUtilities() {
   Seed();
   BannerSweep();
   state_ = UtilState{};
-  state_.config = ReadConfigFile(dir_);
+  ThroughOutage([&](bool) { state_.config = ReadConfigFile(dir_); });
   screen.MoveTo(1, 1);
   DrawTitleArt(TitleFont::Block);
   DrawRule();
   ImportNotes();
   ShowSearching(kStoreFileName);
-  if (ProbeFile(dir_, dir_ / kStoreFileName)) {
+  bool stored = false;
+  ThroughOutage([&](bool) { stored = ProbeFile(dir_, dir_ / kStoreFileName); });
+  if (stored) {
     ShowNote(std::string("Reading ") + kStoreFileName + "...");
   }
   return UtilStep::Board;
@@ -68,9 +70,17 @@ void Utilities::DrawTitleArt(TitleFont font) {
 
 void Utilities::ImportNotes() {
   for (int digit = 0; digit <= 9; ++digit) {
-    ImportNoteFile(dir_, digit, [&] {
-      ShowNote("Adding " + NoteFileName(digit) + " to begining of " + kStoreFileName);
-      Screen().NewLine();
+    bool shown = false;
+    ThroughOutage([&](bool again) {
+      ImportNoteFile(
+          dir_, digit,
+          [&] {
+            if (shown) return;
+            shown = true;
+            ShowNote("Adding " + NoteFileName(digit) + " to begining of " + kStoreFileName);
+            Screen().NewLine();
+          },
+          again);
     });
   }
 }

@@ -45,6 +45,10 @@ std::optional<size_t> Locate(const std::vector<std::string>& lines, const std::s
   return static_cast<size_t>(found - lines.begin());
 }
 
+bool Holds(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 }  // namespace
 
 std::vector<std::string> ReadStoreLines(const WorkDir& dir) {
@@ -57,15 +61,17 @@ void PrependStoreLine(const WorkDir& dir, const std::string& line) {
   PrependStoreLine(lock, dir, line);
 }
 
-void PrependStoreLine(const DirLock&, const WorkDir& dir, const std::string& line) {
+void PrependStoreLine(const DirLock&, const WorkDir& dir, const std::string& line, bool retried) {
   std::vector<std::string> lines = ReadAll(dir);
+  if (retried && Holds(lines, line)) return;
   lines.insert(lines.begin(), line);
   WriteAll(dir, lines);
 }
 
-void AppendStoreLine(const WorkDir& dir, const std::string& line) {
+void AppendStoreLine(const WorkDir& dir, const std::string& line, bool retried) {
   DirLock lock(dir);
   std::vector<std::string> lines = ReadAll(dir);
+  if (retried && Holds(lines, line)) return;
   lines.push_back(line);
   WriteAll(dir, lines);
 }
@@ -102,12 +108,14 @@ bool RemoveStoreLine(const WorkDir& dir, const std::string& line, size_t positio
 }
 
 void ReplaceStoreLine(const WorkDir& dir, const std::string& line, size_t position,
-                      const std::string& replacement) {
+                      const std::string& replacement, bool retried) {
   DirLock lock(dir);
   std::vector<std::string> lines = ReadAll(dir);
   std::optional<size_t> at = Locate(lines, line, position);
   if (at) {
     lines[*at] = replacement;
+  } else if (retried && Holds(lines, replacement)) {
+    return;
   } else {
     lines.push_back(replacement);
   }

@@ -8,6 +8,7 @@
 //   random_maker     generated AutoMessages            viewer      the text file viewer
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -167,6 +168,9 @@ class Utilities {
   // The one wait of every loop: until the deadline or a wake-up. A program told to stop (its
   // terminal hung up, or SIGTERM) leaves from here, between two operations on the files.
   void WaitUntil(MonoMs deadline, unsigned wake);
+  // Runs operation(again); while its folder is out of reach it is tried again once a second,
+  // for up to 30 s, with a note on the bottom row meanwhile. The last outage is thrown on.
+  void ThroughOutage(const std::function<void(bool again)>& operation);
   // Ends the line unless the cursor is in column 1.
   void EndLineIfNeeded();
   int FindBottomRow();

@@ -73,9 +73,13 @@ ViewedFile ReadViewedFile(const std::filesystem::path& file) {
 UtilStep Utilities::ViewTextFile(const char* fileName) {
   LocalScreen& screen = Screen();
   const std::filesystem::path file = dir_ / fileName;
-  const FileVersion version = StatFile(file);
-  if (!version.exists) throw FileError(std::string("cannot open ") + fileName);
-  const ViewedFile viewed = ReadViewedFile(file);
+  FileVersion version;
+  ViewedFile viewed;
+  ThroughOutage([&](bool) {
+    version = StatFile(file);
+    if (!version.exists) throw FileError(std::string("cannot open ") + fileName);
+    viewed = ReadViewedFile(file);
+  });
 
   const int lastRow = FindBottomRow();
   const MonoMs pauseMs = (3 * lastRow + 1) * 1000LL;
@@ -136,8 +140,10 @@ UtilStep Utilities::ViewTextFile(const char* fileName) {
     answer = LineInput(1, "Delete this file (Y/[N])", "N");
   }
   if (answer == "Y") {
-    DirLock lock(dir_);
-    RemoveFile(file);
+    ThroughOutage([&](bool) {
+      DirLock lock(dir_);
+      RemoveFile(file);
+    });
   }
   return UtilStep::ReturnToBoard;
 }

@@ -1,9 +1,11 @@
 // Nodes on several hosts over one shared folder: 32 doors with telnet callers, half through
 // each of two mounts of one network volume, all saving at once, while the utilities add
-// AutoMessages through both mounts. tests/cluster/run.sh makes a GlusterFS volume, mounts it
-// twice and names the mounts in BRIM_CLUSTER_MOUNTS ("first:second"); without them the test
-// is skipped. BRIM_CLUSTER_DOORS sets another number of doors, and one local folder named twice
-// ("/tmp/x:/tmp/x") tries the test without a cluster.
+// AutoMessages through both mounts; and rounds of doors saving while the volume's brick is
+// killed and started again some seconds later. tests/cluster/run.sh makes a GlusterFS volume,
+// mounts it twice and names the mounts in BRIM_CLUSTER_MOUNTS ("first:second"), and the
+// commands that name the brick's process and start it again in BRIM_CLUSTER_BRICK_PID and _UP;
+// without them the tests are skipped. BRIM_CLUSTER_DOORS sets another number of doors, and one
+// local folder named twice ("/tmp/x:/tmp/x") tries the first test without a cluster.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -102,6 +104,37 @@ std::optional<std::vector<std::string>> PostedTexts(const std::vector<std::strin
     texts.push_back(text);
   }
   return texts;
+}
+
+// Every post is logged once and no log line is torn. The store holds distinct whole records
+// of the run, and its doors' records are the newest logged ones, in the log's order: a rewrite
+// that worked on a stale copy would drop a post another node had just saved.
+void ExpectLoggedOnceAndStoredInOrder(const fs::path& first, const fs::path& second,
+                                      const std::set<std::string>& posted,
+                                      const std::set<std::string>& added) {
+  std::optional<std::vector<std::string>> logged =
+      PostedTexts(ReadLines(second / kLogFileName, 100000));
+  ASSERT_TRUE(logged) << ReadBytes(second / kLogFileName);
+  for (const std::string& text : posted) {
+    EXPECT_EQ(std::count(logged->begin(), logged->end(), text), 1)
+        << text << "\n"
+        << ReadBytes(second / kLogFileName);
+  }
+  EXPECT_EQ(logged->size(), posted.size());
+  const std::vector<std::string> store = ReadLines(first / kStoreFileName, 100000);
+  std::set<std::string> seen;
+  std::vector<std::string> doorRecords;
+  for (const std::string& line : store) {
+    EXPECT_TRUE(seen.insert(line).second) << "twice in the store: " << line;
+    std::optional<BoardRecord> record = AutoMessageStore::ParseBoardRecord(line, 2000);
+    ASSERT_TRUE(record) << "torn store line: " << line;
+    EXPECT_TRUE(posted.count(record->Text) || added.count(record->Text)) << line;
+    if (posted.count(record->Text)) doorRecords.push_back(record->Text);
+  }
+  ASSERT_FALSE(doorRecords.empty());
+  const std::vector<std::string> newest(logged->end() - static_cast<long>(doorRecords.size()),
+                                        logged->end());
+  EXPECT_EQ(doorRecords, newest);
 }
 
 std::vector<std::string> Leftovers(const fs::path& folder) {
@@ -229,35 +262,154 @@ TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
   std::cout << "cluster: " << saved << " of " << kDoors << " visits saw \"Saved.\" in " << took
             << " ms, with " << utilitiesStarted << " utility edits\n";
 
-  // Every post is logged once, and no log line is torn.
-  std::optional<std::vector<std::string>> logged =
-      PostedTexts(ReadLines(second / kLogFileName, 100000));
-  ASSERT_TRUE(logged) << ReadBytes(second / kLogFileName);
-  std::multiset<std::string> loggedSet(logged->begin(), logged->end());
-  EXPECT_EQ(std::set<std::string>(logged->begin(), logged->end()), posted);
-  EXPECT_EQ(loggedSet.size(), posted.size());
-
-  // The store holds distinct whole records of this run. The doors' records in it are the newest
-  // logged ones, in the log's order: a rewrite that worked on a stale copy would drop a post
-  // another node had just saved.
-  const std::vector<std::string> store = ReadLines(first / kStoreFileName, 100000);
-  ASSERT_FALSE(store.empty());
-  std::set<std::string> seen;
-  std::vector<std::string> doorRecords;
-  for (const std::string& line : store) {
-    EXPECT_TRUE(seen.insert(line).second) << "twice in the store: " << line;
-    std::optional<BoardRecord> record = AutoMessageStore::ParseBoardRecord(line, 2000);
-    ASSERT_TRUE(record) << "torn store line: " << line;
-    EXPECT_TRUE(posted.count(record->Text) || added.count(record->Text)) << line;
-    if (posted.count(record->Text)) doorRecords.push_back(record->Text);
-  }
-  ASSERT_FALSE(doorRecords.empty());
-  const std::vector<std::string> newest(logged->end() - static_cast<long>(doorRecords.size()),
-                                        logged->end());
-  EXPECT_EQ(doorRecords, newest);
+  ExpectLoggedOnceAndStoredInOrder(first, second, posted, added);
 
   // No temporary file of a rewrite is left behind.
   EXPECT_EQ(Leftovers(first), std::vector<std::string>{});
+  fs::remove_all(first);
+}
+
+// The first line a shell command writes.
+std::string FirstLineOf(const std::string& command) {
+  std::string line;
+  if (FILE* out = popen(command.c_str(), "r")) {
+    char buffer[256];
+    if (fgets(buffer, sizeof buffer, out)) line = buffer;
+    pclose(out);
+  }
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+// True when a path on the mount can be looked at: its client is connected.
+bool Reachable(const fs::path& path) {
+  std::error_code error;
+  return fs::status(path, error).type() != fs::file_type::none && !error;
+}
+
+// A shell command run in a child while the test goes on pumping the doors.
+struct Background {
+  explicit Background(const std::string& command) {
+    pid = fork();
+    if (pid == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), nullptr);
+      _exit(127);
+    }
+  }
+  // The exit code once it ended.
+  std::optional<int> Ended() {
+    int status = 0;
+    if (!exit && waitpid(pid, &status, WNOHANG) == pid) {
+      exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    return exit;
+  }
+  pid_t pid;
+  std::optional<int> exit;
+};
+
+// The lines of a door's standard error that are not its notes of an outage it waited out.
+std::vector<std::string> FailureLines(const std::string& errors) {
+  std::vector<std::string> failures;
+  size_t start = 0;
+  for (size_t end; (end = errors.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = errors.substr(start, end - start);
+    if (!line.ends_with("; trying again for up to 30 s")) failures.push_back(line);
+  }
+  if (start < errors.size()) failures.push_back(errors.substr(start));
+  return failures;
+}
+
+// The brick restarts: rounds of doors saving, the brick killed amid their saves and
+// down for a few seconds (GlusterFS's client reconnects about 3 s after it is back).
+constexpr int kRestartRounds = 3;
+constexpr int kRestartDoors = 8;
+// The brick goes once a door told its caller it saves and so many saves are done: before the
+// first is done, amid them, near their end.
+constexpr int kBrickKillAfterSaves[kRestartRounds] = {0, 2, 5};
+constexpr long long kBrickDownMs = 5000;
+constexpr long long kRestartRoundLimitMs = 60000;
+
+// The volume's brick killed while doors save, as a server crash would, and started again some
+// seconds later: every door waits for it and every post is saved and logged once, none torn.
+// A sysop's add typed meanwhile waits for it too.
+TEST(ClusterFolder, DoorsSaveEveryPostThroughABrickRestart) {
+  const std::string run = RunName() + "r";
+  const std::optional<std::pair<fs::path, fs::path>> folders = RunFolders(run);
+  const char* brickPid = std::getenv("BRIM_CLUSTER_BRICK_PID");
+  const char* brickUp = std::getenv("BRIM_CLUSTER_BRICK_UP");
+  if (!folders || brickPid == nullptr || brickUp == nullptr) {
+    GTEST_SKIP() << "no brick to restart: tests/cluster/run.sh runs this";
+  }
+  const auto& [first, second] = *folders;
+  TempDir scratch;
+  std::set<std::string> posted, added;
+  for (int round = 0; round < kRestartRounds; ++round) {
+    std::vector<std::unique_ptr<Visit>> visits;
+    for (int i = 0; i < kRestartDoors; ++i) {
+      const int node = round * kRestartDoors + i + 1;
+      const bool onFirst = node % 2 == 1;
+      fs::create_directories(first / ("node" + std::to_string(node)));
+      const std::string text =
+          "Node " + std::to_string(node) + " saves through the restart in " + run;
+      posted.insert(text);
+      visits.push_back(std::make_unique<Visit>(kDoor, node, onFirst ? first : second, text,
+                                               scratch.Path() / ("door" + std::to_string(node))));
+    }
+    // The sysop's add, typed while the doors save.
+    const std::string sysopText =
+        "Sysop adds through the restart " + std::to_string(round) + " in " + run;
+    added.insert(sysopText);
+    auto utility = std::make_unique<UtilityRun>(round % 2 == 0 ? first : second, sysopText);
+    const pid_t brick = std::atoi(FirstLineOf(brickPid).c_str());
+    ASSERT_GT(brick, 0) << "round " << round << ": no brick process";
+    const long long start = brim::MonotonicMs();
+    std::optional<long long> down;
+    std::optional<Background> up;
+    for (;;) {
+      bool busy = false, anySaving = false;
+      int saves = 0;
+      for (auto& visit : visits) {
+        visit->Pass();
+        busy = busy || visit->step != Visit::Step::kDone;
+        const std::string& seen = visit->line.client.Transcript();
+        anySaving = anySaving || seen.find(" Saving AutoMessage.") != std::string::npos;
+        saves += visit->saved ? 1 : 0;
+      }
+      const long long now = brim::MonotonicMs();
+      if (anySaving && !down && saves >= kBrickKillAfterSaves[round]) {
+        ASSERT_EQ(kill(brick, SIGKILL), 0) << "round " << round;
+        down = now;
+      }
+      if (down && !up && now - *down >= kBrickDownMs) up.emplace(brickUp);
+      if (!utility->Done()) {
+        utility->Pass();
+        busy = true;
+      }
+      // The round ends once both mounts are connected again.
+      busy = busy || !up || !up->Ended() || !Reachable(first) || !Reachable(second);
+      if (!busy || now - start > kRestartRoundLimitMs) break;
+    }
+    ASSERT_TRUE(up && up->Ended() == 0) << "round " << round << ": the brick did not start again";
+    int waited = 0;
+    for (auto& visit : visits) {
+      visit->Stop();
+      waited += ReadBytes(visit->errors).empty() ? 0 : 1;
+      EXPECT_TRUE(visit->saved) << "round " << round << ", node " << visit->node
+                                << " did not see Saved.\n"
+                                << visit->screen.ScreenText() << "\nstandard error:\n"
+                                << ReadBytes(visit->errors);
+      EXPECT_EQ(visit->exitCode, 0) << "node " << visit->node;
+      EXPECT_EQ(FailureLines(ReadBytes(visit->errors)), std::vector<std::string>{})
+          << "node " << visit->node;
+    }
+    EXPECT_EQ(utility->process.WaitExit(utility->terminal, 30000), 0)
+        << utility->terminal.ScreenText();
+    std::cout << "cluster: restart round " << round << " took " << brim::MonotonicMs() - start
+              << " ms; " << waited << " of " << kRestartDoors << " doors waited for the brick\n";
+  }
+
+  ExpectLoggedOnceAndStoredInOrder(first, second, posted, added);
   fs::remove_all(first);
 }
 

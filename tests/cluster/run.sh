@@ -2,8 +2,9 @@
 # The shared-folder test on a real network file system, as nodes on several hosts use it: a
 # one-brick GlusterFS volume on a folder under the build tree, mounted twice on this machine
 # as two hosts would mount it, first with the default mount options and then with
-# entry-timeout=0. Needs root (glusterd, mount). Everything it makes is unmounted, stopped and
-# deleted at the end, also when a step fails.
+# entry-timeout=0. The test kills the brick while doors save and starts it again (with the
+# commands below). Needs root (glusterd, mount). Everything it makes is unmounted, stopped and deleted at
+# the end, also when a step fails.
 #
 #   tests/cluster/run.sh            after ./brim build (or ./brim test)
 set -euo pipefail
@@ -40,11 +41,14 @@ gluster() { timeout 60 "$gluster_cli" --mode=script "$@"; }  # a stuck glusterd 
 
 started_glusterd=""
 volume_made=""
+# Looked up in the mount table: a mount whose brick is down fails the look that mountpoint makes.
+mounted() { awk -v m="$1" '$2 == m { found = 1 } END { exit !found }' /proc/mounts; }
+
 cleanup() {
   local status=$?
   set +e
   for m in "$work/mount1" "$work/mount2"; do
-    mountpoint -q "$m" 2>/dev/null && { umount "$m" || umount -l "$m"; }
+    mounted "$m" && { umount "$m" 2>/dev/null || umount -l "$m"; }
   done
   if [ -n "$volume_made" ]; then
     gluster volume stop "$volume" force >/dev/null 2>&1
@@ -81,6 +85,19 @@ done
 gluster volume create "$volume" "$address:$brick" force >/dev/null
 volume_made=1
 gluster volume start "$volume" >/dev/null
+
+# The brick's process id, for the test to kill it as a crashed server ends, and its start again.
+cat >"$work/brick-pid" <<EOF
+#!/bin/sh
+timeout 60 $gluster_cli --mode=script volume status $volume --xml |
+  sed -n 's:.*<pid>\([0-9][0-9]*\)</pid>.*:\1:p' | head -n 1
+EOF
+cat >"$work/brick-up" <<EOF
+#!/bin/sh
+exec timeout 60 $gluster_cli --mode=script volume start $volume force >/dev/null
+EOF
+chmod +x "$work/brick-pid" "$work/brick-up"
+export BRIM_CLUSTER_BRICK_PID="$work/brick-pid" BRIM_CLUSTER_BRICK_UP="$work/brick-up"
 
 for options in defaults entry-timeout=0; do
   say "two mounts with $options"

@@ -167,16 +167,16 @@ const TrapCase kCases[] = {
      {kStoreFileName, kLogFileName},
      EACCES,
      "."},
+    // The settings cannot even be looked for: start-up ends there, before its folder check.
     {"UnreadableFolder",
      Needs::kFileModes,
      [](const fs::path& dir) {
        WriteOrDie(dir / kStoreFileName, kStore, 0644);
        chmod(dir.c_str(), 0);
      },
-     true,
-     {},
-     EACCES,
-     "."},
+     false,
+     {kConfigFileName},
+     EACCES},
     {"DiskFull",
      Needs::kFullDisk,
      [](const fs::path& dir) { WriteOrDie(dir / kStoreFileName, kStore, 0644); },

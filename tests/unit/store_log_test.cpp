@@ -1,5 +1,6 @@
-// The store with its log: a save killed before any of its file operations, crash leftovers, and
-// a log append on a full disk.
+// The store with its log: a save killed before any of its file operations, crash leftovers, a
+// log append on a full disk, a save or a deletion that fails at any step, and one tried again
+// after an outage that began at any step.
 
 #include "shared/store_log.h"
 
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <set>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/activity_log.h"
+#include "support/file_faults.h"
 #include "support/scenario.h"
 
 namespace brim::test {
@@ -70,9 +73,9 @@ struct Board {
   WorkDir work{dir.Path()};
 };
 
-// The texts of the log's posted entries, checking that every line of an entry is whole.
-std::set<std::string> LoggedTexts(const fs::path& log) {
-  std::set<std::string> texts;
+// The texts of the log's posted entries in order, checking that every line of an entry is whole.
+std::vector<std::string> LoggedInOrder(const fs::path& log) {
+  std::vector<std::string> texts;
   std::vector<std::string> lines = ReadLines(log, 1000);
   EXPECT_TRUE(!lines.empty() && lines[0].starts_with("File Created on "));
   for (size_t i = 1; i < lines.size(); ++i) {
@@ -80,10 +83,35 @@ std::set<std::string> LoggedTexts(const fs::path& log) {
     EXPECT_TRUE(line.empty() || line.size() == 80) << "torn log line: " << line;
     if (line.size() == 80 && line[0] == '\xC0') {
       std::string text = line.substr(2, 76);
-      texts.insert(text.erase(text.find_last_not_of(' ') + 1));
+      texts.push_back(text.erase(text.find_last_not_of(' ') + 1));
     }
   }
   return texts;
+}
+
+std::set<std::string> LoggedTexts(const fs::path& log) {
+  const std::vector<std::string> texts = LoggedInOrder(log);
+  return std::set<std::string>(texts.begin(), texts.end());
+}
+
+// The texts of the store's records, in order.
+std::vector<std::string> StoredTexts(const fs::path& store) {
+  std::vector<std::string> texts;
+  for (const std::string& line : ReadLines(store, 100)) {
+    std::optional<BoardRecord> record = AutoMessageStore::ParseBoardRecord(line, 1996);
+    EXPECT_TRUE(record) << "torn store line: " << line;
+    if (record) texts.push_back(record->Text);
+  }
+  return texts;
+}
+
+// The file steps of one save or deletion in a fresh folder.
+template <typename Change>
+int StepsOf(Change change) {
+  Board board;
+  FileFaults count([](int) { return 0; });
+  change(board);
+  return count.Steps();
 }
 
 TEST(SaveCrash, KilledBeforeAnyFileOperationTheNextSaveLeavesNoLeftoverAndTheLogShowsTheBoard) {
@@ -118,6 +146,132 @@ TEST(SaveCrash, KilledBeforeAnyFileOperationTheNextSaveLeavesNoLeftoverAndTheLog
       ASSERT_TRUE(record) << "step " << step << ": " << line;
       if (record->Text != "first" && record->Text != "second") {
         EXPECT_TRUE(logged.count(record->Text)) << "step " << step << ": not logged: " << line;
+      }
+    }
+  }
+}
+
+// A failure at any step of a save (a full disk, here) leaves the log with the post's entry
+// exactly when the store holds the post: an entry written before the store failed is taken back
+// under the same hold of the lock.
+TEST(SaveFailure, AtAnyStepTheLogShowsThePostExactlyWhenTheBoardHoldsIt) {
+  const int steps = StepsOf([](Board& board) { board.Save("counted"); });
+  ASSERT_GT(steps, 5);
+  for (int step = 0; step < steps; ++step) {
+    Board board;
+    const std::string log = ReadBytes(board.dir.Path() / kLogFileName);
+    {
+      FileFaults faults([step](int at) { return at == step ? ENOSPC : 0; });
+      try {
+        board.Save("maybe saved");
+      } catch (const FolderOutage&) {
+        ADD_FAILURE() << "step " << step << ": a full disk taken for an outage";
+      } catch (const FileError&) {
+      }
+    }
+    const std::vector<std::string> stored = StoredTexts(board.dir.Path() / kStoreFileName);
+    const bool onBoard = !stored.empty() && stored.back() == "maybe saved";
+    EXPECT_EQ(LoggedTexts(board.dir.Path() / kLogFileName).count("maybe saved"), onBoard ? 1u : 0u)
+        << "step " << step;
+    if (!onBoard) {
+      EXPECT_EQ(ReadBytes(board.dir.Path() / kLogFileName), log) << "step " << step;
+    }
+  }
+}
+
+TEST(SaveFailure, AtAnyStepOfADeletionTheLogShowsItExactlyWhenTheStoreChanged) {
+  auto deleteOldest = [](Board& board) {
+    AutoMessageStore store(board.work);
+    DeleteAndLog(store, board.work, kNow, Deletion::kOldest);
+  };
+  const int steps = StepsOf(deleteOldest);
+  for (int step = 0; step < steps; ++step) {
+    Board board;
+    const std::string store = ReadBytes(board.dir.Path() / kStoreFileName);
+    {
+      FileFaults faults([step](int at) { return at == step ? ENOSPC : 0; });
+      try {
+        deleteOldest(board);
+      } catch (const FileError&) {
+      }
+    }
+    const bool deleted = ReadBytes(board.dir.Path() / kStoreFileName) != store;
+    const std::string log = ReadBytes(board.dir.Path() / kLogFileName);
+    EXPECT_EQ(log.find("Deleted Posted AutoMessage(s)!") != std::string::npos, deleted)
+        << "step " << step;
+    EXPECT_EQ(StoredTexts(board.dir.Path() / kStoreFileName),
+              deleted ? (std::vector<std::string>{"second", "third"})
+                      : (std::vector<std::string>{"first", "second", "third"}))
+        << "step " << step;
+  }
+}
+
+// A try with the folder out of reach from step on, then one once it is back; with otherNode,
+// another node saves "meanwhile" in between.
+void TryThroughOutage(Board& board, LoggedChange& change, int step, bool otherNode,
+                      const std::string& where) {
+  bool down = true;
+  FileFaults faults([&](int at) { return down && at >= step ? ENOTCONN : 0; });
+  EXPECT_THROW(change.Try(), FolderOutage) << where;
+  down = false;
+  if (otherNode) board.Save("meanwhile");
+  change.Try();
+}
+
+// An outage from any step of a save to its end (the entry cannot be taken back then), and a
+// try again once the folder is back: the post is on the board once and logged once, its entry
+// after those of the posts saved before it reached the board, also when another node saved
+// between the two tries.
+TEST(SaveOutage, FromAnyStepATryAgainStoresAndLogsThePostOnceInTheBoardsOrder) {
+  const int steps = StepsOf([](Board& board) { board.Save("counted"); });
+  for (bool otherNode : {false, true}) {
+    for (int step = 0; step < steps; ++step) {
+      const std::string where = "step " + std::to_string(step) + (otherNode ? ", other node" : "");
+      Board board;
+      AutoMessageStore store(board.work);
+      LoggedChange save =
+          PostChange(store, board.work, kNow, "Caller", "Caller", "through the outage", 5);
+      TryThroughOutage(board, save, step, otherNode, where);
+      const std::vector<std::string> logged = LoggedInOrder(board.dir.Path() / kLogFileName);
+      const std::vector<std::string> stored = StoredTexts(board.dir.Path() / kStoreFileName);
+      EXPECT_EQ(std::count(logged.begin(), logged.end(), "through the outage"), 1) << where;
+      EXPECT_EQ(std::count(stored.begin(), stored.end(), "through the outage"), 1) << where;
+      EXPECT_FALSE(save.EntryMayStand());
+      // The store's newest records are the log's newest entries, in the same order.
+      const std::vector<std::string> newestLogged(logged.end() - 2, logged.end());
+      const std::vector<std::string> newestStored(stored.end() - 2, stored.end());
+      EXPECT_EQ(newestStored, newestLogged) << where;
+      if (otherNode) {
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), "meanwhile"), 1) << where;
+      }
+    }
+  }
+}
+
+// The same for a deletion of the oldest post: tried again, it deletes once and is logged once;
+// and once a post was saved between the tries, it deletes nothing more.
+TEST(SaveOutage, FromAnyStepATryAgainDeletesOnceAndNeverAPostSavedMeanwhile) {
+  const int steps = StepsOf([](Board& board) {
+    AutoMessageStore store(board.work);
+    DeleteAndLog(store, board.work, kNow, Deletion::kOldest);
+  });
+  for (bool otherNode : {false, true}) {
+    for (int step = 0; step < steps; ++step) {
+      const std::string where = "step " + std::to_string(step) + (otherNode ? ", other node" : "");
+      Board board;
+      AutoMessageStore store(board.work);
+      LoggedChange deletion = DeletionChange(store, board.work, kNow, Deletion::kOldest);
+      TryThroughOutage(board, deletion, step, otherNode, where);
+      const std::vector<std::string> stored = StoredTexts(board.dir.Path() / kStoreFileName);
+      const std::string log = ReadBytes(board.dir.Path() / kLogFileName);
+      const size_t line = log.find("Deleted Posted AutoMessage(s)!");
+      EXPECT_NE(line, std::string::npos) << where;
+      EXPECT_EQ(log.find("Deleted Posted AutoMessage(s)!", line + 1), std::string::npos) << where;
+      if (otherNode) {
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), "meanwhile"), 1) << where;
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), "second"), 1) << where;
+      } else {
+        EXPECT_EQ(stored, (std::vector<std::string>{"second", "third"})) << where;
       }
     }
   }

@@ -50,18 +50,7 @@ Stage Door::ShowBoard() {
     SendLine(settings_.Topic);
     DrawLine();
   }
-  board_.AnyShown = false;
-  if (store_.LoadBoardLines()) {
-    store_.FirstShown = std::max(0, store_.BoardCount - boardShowCount_);
-    for (int i = store_.FirstShown; i <= store_.BoardCount; ++i) {
-      auto record = AutoMessageStore::ParseBoardRecord(store_.BoardLines[i], now_.date.year);
-      if (record) {
-        ShowBoardRecord(*record);
-      } else {
-        store_.RemoveBoardLine(i);
-      }
-    }
-  }
+  ListBoardRecords();
   if (!board_.AnyShown) ShowNoMessages();
   bool lowAccess = !IsLocal() && ValueOf(caller_.AccessLevel) < settings_.MinAccessLevel;
   if (lowAccess || NoAnsi()) board_.EndState = "PAUSE";
@@ -69,13 +58,39 @@ Stage Door::ShowBoard() {
   return PostPrompt();
 }
 
+// The store's records, read through an outage of the folder; a failure to read it is the
+// error trap's, and the caller is told why the board stays empty.
+void Door::ListBoardRecords() {
+  board_.AnyShown = false;
+  try {
+    bool any = false;
+    ThroughOutage([&](bool) { any = store_.LoadBoardLines(); });
+    if (!any) return;
+    store_.FirstShown = std::max(0, store_.BoardCount - boardShowCount_);
+    for (int i = store_.FirstShown; i <= store_.BoardCount; ++i) {
+      auto record = AutoMessageStore::ParseBoardRecord(store_.BoardLines[i], now_.date.year);
+      if (record) {
+        ShowBoardRecord(*record);
+      } else {
+        ThroughOutage([&](bool) { store_.RemoveBoardLine(i); });
+      }
+    }
+  } catch (const FileError&) {
+    SetColor(12);
+    SendLine("Sorry, the AutoMessages cannot be read just now.");
+    throw;
+  }
+}
+
 void Door::RunSysopCommand() {
   if (board_.PendingCommand.empty()) return;
-  EnsureActivityLog(options_.dir, now_);
+  ThroughOutage([&](bool) { EnsureActivityLog(options_.dir, now_); });
   bool all = board_.PendingCommand == "~DELETE~";
   bool oldest = board_.PendingCommand == "~DELETEONE~";
   if (all || oldest) {
-    DeleteAndLog(store_, options_.dir, now_, all ? Deletion::kAll : Deletion::kOldest);
+    LoggedChange deletion =
+        DeletionChange(store_, options_.dir, now_, all ? Deletion::kAll : Deletion::kOldest);
+    TryLogged(deletion, "a deletion");
     board_.PendingCommand.clear();
   }
 }

@@ -65,12 +65,31 @@ void Door::ShowSaving() {
   SendLine("");
 }
 
-// The log's boxed entry and the store's newest record, dated now, under one hold of the lock.
+// The log's boxed entry and the store's newest record, dated now, under one hold of the lock;
+// tried again while the folder is out of reach. A post that cannot be saved ends the visit
+// through the error trap, and the caller is told.
 void Door::WritePost() {
-  StoreAndLogPost(store_, options_.dir, platform_.Time().Now(),
-                  StorePosterName(caller_.FullFirstName, caller_.FullLastName),
-                  LogPosterName(caller_.FullFirstName, caller_.FullLastName), post_.PostText,
-                  boardShowCount_);
+  LoggedChange save = PostChange(store_, options_.dir, platform_.Time().Now(),
+                                 StorePosterName(caller_.FullFirstName, caller_.FullLastName),
+                                 LogPosterName(caller_.FullFirstName, caller_.FullLastName),
+                                 post_.PostText, boardShowCount_);
+  try {
+    TryLogged(save, "a post");
+  } catch (const FileError&) {
+    ShowNotSaved();
+    throw;
+  }
+}
+
+void Door::ShowNotSaved() {
+  SetColor(28);
+  SetBackground(0);
+  CursorTo(kNoticeRow, 1, false);
+  SendText(std::string(1, cp437::kSquareMark));
+  SetColor(15);
+  SendText(" Sorry, your AutoMessage could not be saved.");
+  ClearToLineEnd();
+  CursorTo(kNoticeRow + 1, 1, false);
 }
 
 bool Door::ScanPost() {

@@ -27,17 +27,24 @@ void Door::SaveMessageForSysop() {
   SendText(" Saving Message to Sysop.");
   ClearToLineEnd();
   CursorTo(kNoticeRow, 27, false);
-  EnsureActivityLog(options_.dir, platform_.Time().Now());
+  ThroughOutage([&](bool) { EnsureActivityLog(options_.dir, platform_.Time().Now()); });
   const std::string poster =
       TurnedDownPosterName(caller_.FirstName, caller_.LastName, caller_.FullLastName);
   TurnedDownLine line{filter_.CategoryNames[post_.HitCategory], ValueOf(caller_.PortSpeed),
                       caller_.SessionMode, caller_.AccessLevel};
   // Each copy is dated when it is written, about a second apart.
-  LogTurnedDown(options_.dir, kLogFileName, platform_.Time().Now(), poster, post_.PostText, line);
+  auto writeCopy = [&](const char* fileName) {
+    const Moment now = platform_.Time().Now();
+    OnceEntry entry(fileName, now, TurnedDownEntry(now, poster, post_.PostText, line));
+    ThroughOutage([&](bool) {
+      DirLock lock(options_.dir);
+      entry.Ensure(lock, options_.dir, false);
+    });
+  };
+  writeCopy(kLogFileName);
   SendText(".");
   Delay(1);
-  LogTurnedDown(options_.dir, kMessageFileName, platform_.Time().Now(), poster, post_.PostText,
-                line);
+  writeCopy(kMessageFileName);
   SetCarrierEvents(events);
   SendText(".");
   Delay(1);
