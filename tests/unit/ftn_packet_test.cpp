@@ -179,7 +179,9 @@ TEST(FtnDate, PackedDatesBothWays) {
   for (const auto& c : cases) {
     std::optional<Moment> moment = ParsePackedDateTime(c.text);
     ASSERT_EQ(moment.has_value(), c.valid) << c.text;
-    if (c.valid) EXPECT_EQ(moment->date, c.date) << c.text;
+    if (c.valid) {
+      EXPECT_EQ(moment->date, c.date) << c.text;
+    }
   }
 }
 
