@@ -32,6 +32,11 @@ if(BRIM_DEBIAN_ARCH)
   set(CPACK_BRIM_HOST_ARCH ${BRIM_DEBIAN_ARCH})
   set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-host-arch.cmake)
 endif()
+# The console's library is loaded when a console terminal first opens, not linked
+# (src/CMakeLists.txt), so dpkg-shlibdeps does not see it.
+if(NOT (BRIM_STATIC OR BRIM_LINK_CURSES))
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6 (>= 6)")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)

@@ -1,7 +1,7 @@
 // The sysop's console through ncursesw. Keys are not read through curses: the platform reads
-// the raw bytes from the same tty and decodes them itself.
+// the raw bytes from the same tty and decodes them itself. The library is reached as
+// curses_library.h says: its variables through functions, and no macro that names stdscr.
 
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -20,6 +20,7 @@
 
 #include "platform/console/console_colors.h"
 #include "platform/console/console_view.h"
+#include "platform/console/curses_library.h"
 #include "platform/console/terminfo_search.h"
 #include "platform/cp437_glyphs.h"
 #include "platform/terminal_restore.h"
@@ -162,18 +163,18 @@ bool TerminalView::Open(const char* termType, std::string& why) {
     Release();
     return false;
   }
-  WithoutScreenSwitch("smcup", [] { refresh(); });
+  WithoutScreenSwitch("smcup", [] { wrefresh(curses::Stdscr()); });
   // The terminal's own size, even where LINES or COLUMNS say otherwise.
   Resize();
   raw();
   noecho();
   nonl();
-  intrflush(stdscr, FALSE);
+  intrflush(curses::Stdscr(), FALSE);
   // Keys are read by the platform; curses need not look for them in the middle of an update.
   typeahead(-1);
-  keypad(stdscr, FALSE);
+  keypad(curses::Stdscr(), FALSE);
   if (has_colors() && start_color() == OK) {
-    plan_ = ColorPlan(COLORS, COLOR_PAIRS);
+    plan_ = ColorPlan(curses::Colors(), curses::ColorPairs());
     if (plan_.UsesPairZero()) {
       PairColors zero = plan_.DefaultPair();
       assume_default_colors(zero.fg, zero.bg);
@@ -234,13 +235,13 @@ void TerminalView::WithoutScreenSwitch(const char* capability, void (*step)()) {
 
 void TerminalView::Render(const LocalScreen& screen) {
   if (!screen_) return;
-  if (LINES < LocalScreen::kRows || COLS < LocalScreen::kCols) {
+  if (curses::Lines() < LocalScreen::kRows || curses::Cols() < LocalScreen::kCols) {
     ShowTooSmall();
     return;
   }
   if (tooSmallShown_) {
     tooSmallShown_ = false;
-    erase();
+    werase(curses::Stdscr());
   }
   for (int row = 1; row <= LocalScreen::kRows; ++row) {
     for (int col = 1; col <= LocalScreen::kCols; ++col) {
@@ -253,7 +254,7 @@ void TerminalView::Render(const LocalScreen& screen) {
   }
   shadowValid_ = true;
   PlaceCursor(screen);
-  wnoutrefresh(stdscr);
+  wnoutrefresh(curses::Stdscr());
   doupdate();
 }
 
@@ -267,7 +268,7 @@ void TerminalView::DrawCell(int row, int col, const Cell& cell) {
   cchar_t wide;
   setcchar(&wide, text, attrs, static_cast<short>(look.pair), nullptr);
   // The bottom-right cell reports an error as the cursor cannot move past it; it is drawn.
-  mvadd_wch(row - 1, col - 1, &wide);
+  mvwadd_wch(curses::Stdscr(), row - 1, col - 1, &wide);
 }
 
 void TerminalView::PlaceCursor(const LocalScreen& screen) {
@@ -276,22 +277,24 @@ void TerminalView::PlaceCursor(const LocalScreen& screen) {
     curs_set(visible);
     cursorShown_ = visible;
   }
-  move(screen.Row() - 1, screen.Col() - 1);
+  wmove(curses::Stdscr(), screen.Row() - 1, screen.Col() - 1);
 }
 
 void TerminalView::ShowTooSmall() {
   shadowValid_ = false;
   if (tooSmallShown_) return;
   tooSmallShown_ = true;
-  attrset(A_NORMAL);
-  erase();
-  std::vector<std::string> lines = TooSmallLines(COLS, LINES);
-  for (int i = 0; i < static_cast<int>(lines.size()) && i < LINES; ++i) {
-    mvaddnstr(i, 0, lines[i].c_str(), COLS);
+  WINDOW* window = curses::Stdscr();
+  wattrset(window, A_NORMAL);
+  werase(window);
+  const int rows = curses::Lines(), cols = curses::Cols();
+  std::vector<std::string> lines = TooSmallLines(cols, rows);
+  for (int i = 0; i < static_cast<int>(lines.size()) && i < rows; ++i) {
+    mvwaddnstr(window, i, 0, lines[i].c_str(), cols);
   }
   curs_set(0);
   cursorShown_ = 0;
-  wnoutrefresh(stdscr);
+  wnoutrefresh(window);
   doupdate();
 }
 
@@ -303,7 +306,7 @@ void TerminalView::Resize() {
   }
   shadowValid_ = false;
   tooSmallShown_ = false;
-  clearok(curscr, TRUE);
+  clearok(curses::Curscr(), TRUE);
 }
 
 void TerminalView::Bell() {
@@ -335,6 +338,11 @@ std::unique_ptr<ConsoleView> MakeHeadlessView() {
 
 std::unique_ptr<ConsoleView> MakeTerminalView(int inFd, int outFd, const char* termType,
                                               std::string* why) {
+  std::string missing;
+  if (!curses::Load(missing)) {
+    if (why) *why = "the console cannot be drawn without ncursesw: " + missing;
+    return nullptr;
+  }
   auto view = std::make_unique<TerminalView>(inFd, outFd);
   std::string trouble;
   const bool opened = view->Open(termType, trouble);
