@@ -250,6 +250,8 @@ class Door {
   void ShowLocalTitle();
   // False when the caller's line cannot be opened (the reason is in handOffProblem_).
   bool OpenCallerPort();
+  // The terminal's question, the carrier watch and the first screens, on the open line.
+  void GreetCaller();
   void SendRemoteTitle();
   void StartupCountdown();
   // board/help_screen.cpp
