@@ -14,6 +14,7 @@
 
 #include "support/ansi_terminal.h"
 #include "support/caller_connection.h"
+#include "support/caller_visit.h"
 #include "support/headless_process.h"
 #include "support/scenario.h"
 
@@ -54,8 +55,7 @@ inline std::string WriteDropFile(const std::filesystem::path& folder, int node) 
   const std::string name = "node" + std::to_string(node) + "/DORINFO1.DEF";
   std::filesystem::create_directories((folder / name).parent_path());
   test::WriteBytes(folder / name,
-                   "THE BBS\r\nSYS\r\nOP\r\nCOM1\r\n38400 BAUD,N,8,1\r\n0\r\nBENCH\r\nCALLER" +
-                       std::to_string(node) + "\r\nTOWN\r\n1\r\n100\r\n60\r\n");
+                   test::NodeDropFile(node, "BENCH", "CALLER" + std::to_string(node)));
   return name;
 }
 

@@ -16,7 +16,7 @@ else()
   add_link_options(-static)
 endif()
 # Name look-ups through NSS would load the host's shared libraries at run time; the programs
-# take numeric addresses instead (see platform/accept_caller.cpp).
+# take numeric addresses instead (see platform/caller_line/accept_caller.cpp).
 add_compile_definitions(BRIM_STATIC=1)
 
 # libtelnet's archive calls zlib for MCCP; its pkg-config file names only the shared library's

@@ -39,36 +39,29 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
   return pointers;
 }
 
-}  // namespace
+// A forked child that becomes user before the exec, which posix_spawn cannot do.
+pid_t ForkAsUser(char* const* argv, char* const* envp, const std::filesystem::path& dir,
+                 const std::filesystem::path& output, uid_t user, int fd3) {
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid > 0) return pid;
+  setsid();
+  int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(126);
+  dup2(in, STDIN_FILENO);
+  dup2(out, STDOUT_FILENO);
+  dup2(out, STDERR_FILENO);
+  if (fd3 >= 0) HandDown(fd3, 3);
+  if (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0) _exit(125);
+  execve(argv[0], argv, envp);
+  _exit(127);
+}
 
-// Started with posix_spawn, whose child shares this process's memory until the exec, so what
-// the program is measured to cost (its CPU time, its page faults) is its own. Another user
-// takes a forked child, as posix_spawn cannot change the user.
-HeadlessProcess::HeadlessProcess(const std::vector<std::string>& argv,
-                                 const std::filesystem::path& dir,
-                                 const std::vector<std::string>& env,
-                                 const std::filesystem::path& output, std::optional<uid_t> user,
-                                 int fd3) {
-  std::vector<std::string> entries = Environment(env), args = argv;
-  std::vector<char*> envp = Pointers(entries), argp = Pointers(args);
-  if (user) {
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-      setsid();
-      int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
-      int out = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-      if (in < 0 || out < 0 || chdir(dir.c_str()) != 0) _exit(126);
-      dup2(in, STDIN_FILENO);
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-      if (fd3 >= 0) HandDown(fd3, 3);
-      if (setgroups(0, nullptr) != 0 || setgid(*user) != 0 || setuid(*user) != 0) _exit(125);
-      execve(argp[0], argp.data(), envp.data());
-      _exit(127);
-    }
-    return;
-  }
+// posix_spawn's child shares this process's memory until the exec, so what the program is
+// measured to cost (its CPU time, its page faults) is its own.
+pid_t Spawn(char* const* argv, char* const* envp, const std::filesystem::path& dir,
+            const std::filesystem::path& output, int fd3) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -81,13 +74,27 @@ HeadlessProcess::HeadlessProcess(const std::vector<std::string>& argv,
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-  const int error = posix_spawn(&pid_, argp[0], &actions, &attributes, argp.data(), envp.data());
+  pid_t pid = -1;
+  const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv, envp);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
-    pid_ = -1;
-    throw std::runtime_error("cannot run " + argv[0] + ": " + std::strerror(error));
+    throw std::runtime_error(std::string("cannot run ") + argv[0] + ": " + std::strerror(error));
   }
+  return pid;
+}
+
+}  // namespace
+
+HeadlessProcess::HeadlessProcess(const std::vector<std::string>& argv,
+                                 const std::filesystem::path& dir,
+                                 const std::vector<std::string>& env,
+                                 const std::filesystem::path& output, std::optional<uid_t> user,
+                                 int fd3) {
+  std::vector<std::string> entries = Environment(env), args = argv;
+  std::vector<char*> envp = Pointers(entries), argp = Pointers(args);
+  pid_ = user ? ForkAsUser(argp.data(), envp.data(), dir, output, *user, fd3)
+              : Spawn(argp.data(), envp.data(), dir, output, fd3);
 }
 
 HeadlessProcess::~HeadlessProcess() {
