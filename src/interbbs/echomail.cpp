@@ -10,18 +10,19 @@ namespace brim::ftn {
 
 namespace {
 
-std::vector<std::string_view> SplitLines(std::string_view body) {
-  std::vector<std::string_view> lines;
+// Calls onLine with each line of the body in turn, without holding them: a body is as long as
+// its packet lets it be, and may be nothing but line ends.
+template <typename OnLine>
+void ForEachBodyLine(std::string_view body, OnLine onLine) {
   size_t start = 0;
   for (size_t i = 0; i <= body.size(); ++i) {
     if (i == body.size() || body[i] == '\r') {
       std::string_view line = body.substr(start, i - start);
       if (!line.empty() && line.front() == '\n') line.remove_prefix(1);
-      if (i < body.size() || !line.empty()) lines.push_back(line);
+      if (i < body.size() || !line.empty()) onLine(line);
       start = i + 1;
     }
   }
-  return lines;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -49,29 +50,29 @@ int TwoDigits(std::string_view text, size_t at) {
 
 EchoBody ReadEchoBody(std::string_view body) {
   EchoBody echo;
-  std::vector<std::string_view> lines = SplitLines(body);
-  size_t i = 0;
-  if (!lines.empty() && StartsWithNoCase(lines[0], "AREA:")) {
-    echo.area = Upper(TrimBlanks(lines[0].substr(5)));
-    i = 1;
-  }
+  bool first = true;
   bool ended = false;  // after the tear or origin line only SEEN-BY and kludges follow
-  for (; i < lines.size(); ++i) {
-    std::string_view line = lines[i];
+  ForEachBodyLine(body, [&](std::string_view line) {
+    const bool areaLine = first && StartsWithNoCase(line, "AREA:");
+    first = false;
+    if (areaLine) {
+      echo.area = Upper(TrimBlanks(line.substr(5)));
+      return;
+    }
     if (!line.empty() && line.front() == kKludge) {
       line.remove_prefix(1);
       if (StartsWithNoCase(line, "MSGID:") && echo.msgId.empty()) {
         echo.msgId = Left(TrimBlanks(line.substr(6)), kMsgIdLimit);
       }
-      continue;
+      return;
     }
     if (line == "---" || line.starts_with("--- ") || line.starts_with(" * Origin:") ||
         line.starts_with("SEEN-BY:")) {
       ended = true;
-      continue;
+      return;
     }
-    if (!ended) echo.lines.emplace_back(line);
-  }
+    if (!ended && echo.lines.size() < kEchoTextLineLimit) echo.lines.emplace_back(line);
+  });
   return echo;
 }
 
