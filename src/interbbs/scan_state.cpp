@@ -8,6 +8,11 @@ namespace brim::ftn {
 
 namespace {
 
+// The longest line the state holds: the log's header line, as long as a line of the log is
+// read, after its key. Read shorter, the header would never match the log's again, and every
+// scan would send the whole log once more.
+constexpr size_t kStateLineBytes = kMaxLineBytes + 8;
+
 std::optional<std::string> Value(const std::string& line, std::string_view key) {
   if (line.size() < key.size() + 1 || line.compare(0, key.size(), key) != 0 ||
       line[key.size()] != ' ') {
@@ -64,7 +69,7 @@ std::optional<ScanState> ParseScanState(const std::vector<std::string>& lines) {
 std::optional<ScanState> ReadScanState(const WorkDir& dir) {
   const auto file = dir / kScanStateFileName;
   if (!StatFile(file).exists) return std::nullopt;
-  std::optional<ScanState> state = ParseScanState(ReadLines(file, 6));
+  std::optional<ScanState> state = ParseScanState(ReadLines(file, 6, kStateLineBytes));
   if (!state) {
     throw FileError("cannot read " + file.string() +
                     ": not a scan state this program writes (remove it: the next scan then "
