@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -152,6 +151,14 @@ std::optional<SocketName> ParseSocketName(std::string_view name) {
   return parsed;
 }
 
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  return true;
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -179,13 +186,10 @@ std::string WhatIsAt(const std::string& path) {
 
 bool StaleSocket(const std::string& path) {
   struct stat info {};
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) ||
-      path.size() >= sizeof address.sun_path) {
+  sockaddr_un address;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || !SocketAddress(path, address)) {
     return false;
   }
-  std::memcpy(address.sun_path, path.data(), path.size());
   // Not blocking: a live door whose queue of connections is full must not hold this one up.
   int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (probe < 0) return false;

@@ -4,6 +4,8 @@
 // /tmp/brimquil-<uid>. Folders are made mode 0700; one that another user owns, or that others
 // may write to, is not used. A second door on a node takes node<N>-<pid>.sock.
 
+#include <sys/un.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +30,9 @@ struct SocketName {
   int pid = 0;
 };
 std::optional<SocketName> ParseSocketName(std::string_view name);
+
+// The address of the UNIX socket at path; false when the path is empty or too long for one.
+bool SocketAddress(const std::string& path, sockaddr_un& address);
 
 // The folder of a path: "." for a bare name.
 std::string FolderOf(const std::string& path);

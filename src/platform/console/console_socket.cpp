@@ -38,20 +38,12 @@ void Arm(const std::string& path) {
   armed = 1;
 }
 
-bool Address(const std::string& path, sockaddr_un& address) {
-  address = {};
-  address.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.data(), path.size());
-  return true;
-}
-
 enum class Bound { kOk, kTaken, kFailed };
 
 // Binds and listens at path, replacing a stale socket; fd is the listener when kOk.
 Bound BindAt(const std::string& path, int& fd, ino_t& inode, std::string& why) {
   sockaddr_un address;
-  if (!Address(path, address)) {
+  if (!SocketAddress(path, address)) {
     why = "console socket path is too long: " + path;
     return Bound::kFailed;
   }
