@@ -19,7 +19,7 @@ namespace brim {
 namespace {
 
 constexpr const char* kRunFolder = "/run/brimquil";
-constexpr const char* kTmpPrefix = "brimquil-";
+constexpr std::string_view kTmpPrefix = "brimquil-";
 
 // Any user may make folders of that name in /tmp: root's search reads no more than these.
 constexpr size_t kMostTmpFolders = 1024;
@@ -43,14 +43,11 @@ std::optional<int> Number(std::string_view text) {
 
 // Every /tmp/brimquil-<uid>, by uid: the folders of doors run as any user.
 std::vector<std::string> EveryTmpFolder() {
-  std::vector<std::pair<int, std::string>> found;
+  std::vector<std::pair<uid_t, std::string>> found;
   if (DIR* dir = opendir("/tmp")) {
     while (const dirent* entry = readdir(dir)) {
       const std::string_view name = entry->d_name;
-      if (!name.starts_with(kTmpPrefix)) continue;
-      if (auto uid = Number(name.substr(std::strlen(kTmpPrefix)))) {
-        found.emplace_back(*uid, "/tmp/" + std::string(name));
-      }
+      if (auto uid = TmpFolderUid(name)) found.emplace_back(*uid, "/tmp/" + std::string(name));
       if (found.size() >= kMostTmpFolders) break;
     }
     closedir(dir);
@@ -119,6 +116,19 @@ std::string RuntimeFoldersText() {
   if (const char* chosen = std::getenv("BRIMQUIL_RUNTIME_DIR"); chosen && *chosen) return chosen;
   if (geteuid() == 0) return std::string(kRunFolder) + " and every user's /tmp/brimquil-<uid>";
   return std::string(kRunFolder) + " and " + TmpFolder();
+}
+
+std::optional<uid_t> TmpFolderUid(std::string_view folder) {
+  const size_t slash = folder.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+  if (!name.starts_with(kTmpPrefix)) return std::nullopt;
+  const std::string_view digits = name.substr(kTmpPrefix.size());
+  uid_t uid = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), uid);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return uid;
 }
 
 std::string NodeSocketName(int node) {

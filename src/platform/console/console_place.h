@@ -4,6 +4,7 @@
 // /tmp/brimquil-<uid>. Folders are made mode 0700; one that another user owns, or that others
 // may write to, is not used. A second door on a node takes node<N>-<pid>.sock.
 
+#include <sys/types.h>
 #include <sys/un.h>
 
 #include <optional>
@@ -20,6 +21,8 @@ std::optional<std::string> MakeRuntimeFolder(std::string& why);
 std::vector<std::string> RuntimeFoldersToSearch();
 // Those folders as a line names them ("/run/brimquil and /tmp/brimquil-1000").
 std::string RuntimeFoldersText();
+// The uid a folder's name claims (/tmp/brimquil-1000: 1000); nullopt for another name.
+std::optional<uid_t> TmpFolderUid(std::string_view folder);
 
 std::string NodeSocketName(int node);
 // The name a second door on a node takes when the first is alive: "-<pid>" before ".sock".
