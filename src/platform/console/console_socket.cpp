@@ -249,12 +249,14 @@ void ConsoleSocket::Take(Peer& peer, const console::Message& message, const Loca
   if (message.type == console::kHello && !peer.greeted) {
     peer.greeted = true;
     auto hello = console::DecodeHello(message.payload);
-    // The door answers a hello with its own: a peer closed before that knows it was given
-    // nothing, and may try again.
-    if (hello) Queue(peer, console::kHello, hello_);
     if (!hello) {
       peer.dead = true;
-    } else if (hello->version != console::kVersion) {
+      return;
+    }
+    // The door answers a hello with its own: a peer closed before that knows it was given
+    // nothing, and may try again.
+    Queue(peer, console::kHello, hello_);
+    if (hello->version != console::kVersion) {
       Queue(peer, console::kRefused,
             "this door speaks console protocol " + std::to_string(console::kVersion) +
                 ", the watcher " + std::to_string(hello->version));
