@@ -6,7 +6,6 @@
 //   bench_idle_cpu_watched [BUILD_DIR] [SECONDS]
 
 #include <poll.h>
-#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -37,16 +36,12 @@ int main(int argc, char** argv) {
   brim::test::PtyProcess& door = *bench.door;
   brim::test::AnsiTerminal& terminal = bench.console;
   const brim::test::TempDir& dir = bench.dir;
-  brim::Connection watcher = brim::ConnectConsole((dir.Path() / "node1.sock").string());
+  brim::Connection watcher =
+      brim::ConnectAndGreet((dir.Path() / "node1.sock").string(), brim::console::kAttach);
   if (watcher.fd < 0) {
     std::fprintf(stderr, "idle_cpu_watched: %s\n", watcher.error.c_str());
     return 1;
   }
-  std::string hello;
-  brim::console::Append(
-      hello, brim::console::kHello,
-      brim::console::EncodeHello({brim::console::kVersion, brim::console::kAttach}));
-  send(watcher.fd, hello.data(), hello.size(), MSG_NOSIGNAL);
   brim::console::Reader reader;
   UpdateCount count;
   auto pumpWatcher = [&](int ms) {

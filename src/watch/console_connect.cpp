@@ -84,12 +84,10 @@ Connection ConnectConsole(const std::string& path) {
   if (what != "a socket") {
     return Failed(Failure::kUntrusted, path, "it is " + what + ", not a console socket");
   }
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) {
+  sockaddr_un address;
+  if (!SocketAddress(path, address)) {
     return Failed(Failure::kOther, path, "the path is too long for a socket");
   }
-  std::memcpy(address.sun_path, path.data(), path.size());
   // Not blocking: a door whose queue of connections is full is tried again for a moment (a
   // crowd of other clients may be filling it), then does not answer, and says so.
   int fd = -1, error = 0;

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
+#include <optional>
 
 #include "platform/console/console_place.h"
 
@@ -12,26 +12,8 @@ namespace brim {
 
 namespace {
 
-constexpr std::string_view kTmpName = "brimquil-";
-
 std::string User(uid_t uid) {
   return "user " + std::to_string(uid);
-}
-
-// The uid a folder's name claims (brimquil-1000), or -1.
-long long ClaimedUid(const std::string& folder) {
-  const size_t slash = folder.rfind('/');
-  const std::string_view name =
-      std::string_view(folder).substr(slash == std::string::npos ? 0 : slash + 1);
-  if (!name.starts_with(kTmpName)) return -1;
-  const std::string_view digits = name.substr(kTmpName.size());
-  unsigned long long uid = 0;
-  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), uid);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-      uid > static_cast<uid_t>(-1)) {
-    return -1;
-  }
-  return static_cast<long long>(uid);
 }
 
 }  // namespace
@@ -44,14 +26,14 @@ FolderTrust CheckFolder(const std::string& folder, uid_t watcher) {
     return trust;
   }
   trust.owner = info.st_uid;
-  const long long claimed = ClaimedUid(folder);
+  const std::optional<uid_t> claimed = TmpFolderUid(folder);
   if (!S_ISDIR(info.st_mode)) {
     trust.doubt = folder + " is " + WhatIsAt(folder) + ", not a folder";
   } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     trust.doubt = "the folder " + folder + " may be written by other users";
-  } else if (claimed >= 0 && info.st_uid != claimed && info.st_uid != 0) {
+  } else if (claimed && info.st_uid != *claimed && info.st_uid != 0) {
     trust.doubt = "the folder " + folder + " belongs to " + User(info.st_uid) + ", not to " +
-                  User(static_cast<uid_t>(claimed)) + " as its name says";
+                  User(*claimed) + " as its name says";
   } else if (watcher != 0 && info.st_uid != watcher && info.st_uid != 0) {
     trust.doubt = "the folder " + folder + " belongs to " + User(info.st_uid) +
                   ", not to you or root: watch its doors as that user or as root";

@@ -282,8 +282,8 @@ struct UsersDoor {
     fs::create_directory(dir.Path() / "door");
     WriteBytes(dir.Path() / "door" / "BRIMQUIL.DAT",
                StoreLine("Sysop", "Welcome to the board", ThisYear()));
-    chown((dir.Path() / "door").c_str(), user, user);
-    chown((dir.Path() / "door" / "BRIMQUIL.DAT").c_str(), user, user);
+    EXPECT_EQ(chown((dir.Path() / "door").c_str(), user, user), 0);
+    EXPECT_EQ(chown((dir.Path() / "door" / "BRIMQUIL.DAT").c_str(), user, user), 0);
     process.emplace(std::vector<std::string>{kDoor, "--node=" + std::to_string(node), "/L", "/Q"},
                     dir.Path() / "door", std::vector<std::string>{"BRIMQUIL_RUNTIME_DIR="},
                     dir.Path() / "door.err", user);

@@ -66,6 +66,20 @@ TEST(SocketNames, OnlyTheNamesDoorsGive) {
   }
 }
 
+TEST(SocketNames, AFolderNamedForAUidClaimsIt) {
+  const std::pair<const char*, std::optional<uid_t>> cases[] = {
+      {"/tmp/brimquil-1000", 1000},
+      {"brimquil-0", 0},
+      {"/tmp/brimquil-4294967295", 4294967295u},
+      {"/tmp/brimquil-4294967296", std::nullopt},
+      {"/tmp/brimquil-", std::nullopt},
+      {"/tmp/brimquil-10x", std::nullopt},
+      {"/tmp/brimquil-1000/", std::nullopt},
+      {"/run/brimquil", std::nullopt},
+  };
+  for (const auto& [folder, uid] : cases) EXPECT_EQ(TmpFolderUid(folder), uid) << folder;
+}
+
 TEST(SocketTrust, TheListeningUserMustBeTheWatchersOrRootOrForRootTheFoldersOwner) {
   struct Case {
     uid_t peer, watcher, owner;

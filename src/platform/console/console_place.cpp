@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +19,7 @@ namespace brim {
 namespace {
 
 constexpr const char* kRunFolder = "/run/brimquil";
-constexpr const char* kTmpPrefix = "brimquil-";
+constexpr std::string_view kTmpPrefix = "brimquil-";
 
 // Any user may make folders of that name in /tmp: root's search reads no more than these.
 constexpr size_t kMostTmpFolders = 1024;
@@ -44,14 +43,11 @@ std::optional<int> Number(std::string_view text) {
 
 // Every /tmp/brimquil-<uid>, by uid: the folders of doors run as any user.
 std::vector<std::string> EveryTmpFolder() {
-  std::vector<std::pair<int, std::string>> found;
+  std::vector<std::pair<uid_t, std::string>> found;
   if (DIR* dir = opendir("/tmp")) {
     while (const dirent* entry = readdir(dir)) {
       const std::string_view name = entry->d_name;
-      if (!name.starts_with(kTmpPrefix)) continue;
-      if (auto uid = Number(name.substr(std::strlen(kTmpPrefix)))) {
-        found.emplace_back(*uid, "/tmp/" + std::string(name));
-      }
+      if (auto uid = TmpFolderUid(name)) found.emplace_back(*uid, "/tmp/" + std::string(name));
       if (found.size() >= kMostTmpFolders) break;
     }
     closedir(dir);
@@ -122,6 +118,19 @@ std::string RuntimeFoldersText() {
   return std::string(kRunFolder) + " and " + TmpFolder();
 }
 
+std::optional<uid_t> TmpFolderUid(std::string_view folder) {
+  const size_t slash = folder.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? folder : folder.substr(slash + 1);
+  if (!name.starts_with(kTmpPrefix)) return std::nullopt;
+  const std::string_view digits = name.substr(kTmpPrefix.size());
+  uid_t uid = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), uid);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+    return std::nullopt;
+  }
+  return uid;
+}
+
 std::string NodeSocketName(int node) {
   return "node" + std::to_string(node) + ".sock";
 }
@@ -152,6 +161,14 @@ std::optional<SocketName> ParseSocketName(std::string_view name) {
   return parsed;
 }
 
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.data(), path.size());
+  return true;
+}
+
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -179,13 +196,10 @@ std::string WhatIsAt(const std::string& path) {
 
 bool StaleSocket(const std::string& path) {
   struct stat info {};
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) ||
-      path.size() >= sizeof address.sun_path) {
+  sockaddr_un address;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || !SocketAddress(path, address)) {
     return false;
   }
-  std::memcpy(address.sun_path, path.data(), path.size());
   // Not blocking: a live door whose queue of connections is full must not hold this one up.
   int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (probe < 0) return false;

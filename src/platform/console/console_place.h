@@ -4,6 +4,9 @@
 // /tmp/brimquil-<uid>. Folders are made mode 0700; one that another user owns, or that others
 // may write to, is not used. A second door on a node takes node<N>-<pid>.sock.
 
+#include <sys/types.h>
+#include <sys/un.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +21,8 @@ std::optional<std::string> MakeRuntimeFolder(std::string& why);
 std::vector<std::string> RuntimeFoldersToSearch();
 // Those folders as a line names them ("/run/brimquil and /tmp/brimquil-1000").
 std::string RuntimeFoldersText();
+// The uid a folder's name claims (/tmp/brimquil-1000: 1000); nullopt for another name.
+std::optional<uid_t> TmpFolderUid(std::string_view folder);
 
 std::string NodeSocketName(int node);
 // The name a second door on a node takes when the first is alive: "-<pid>" before ".sock".
@@ -28,6 +33,9 @@ struct SocketName {
   int pid = 0;
 };
 std::optional<SocketName> ParseSocketName(std::string_view name);
+
+// The address of the UNIX socket at path; false when the path is empty or too long for one.
+bool SocketAddress(const std::string& path, sockaddr_un& address);
 
 // The folder of a path: "." for a bare name.
 std::string FolderOf(const std::string& path);

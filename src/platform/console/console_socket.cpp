@@ -38,20 +38,12 @@ void Arm(const std::string& path) {
   armed = 1;
 }
 
-bool Address(const std::string& path, sockaddr_un& address) {
-  address = {};
-  address.sun_family = AF_UNIX;
-  if (path.empty() || path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.data(), path.size());
-  return true;
-}
-
 enum class Bound { kOk, kTaken, kFailed };
 
 // Binds and listens at path, replacing a stale socket; fd is the listener when kOk.
 Bound BindAt(const std::string& path, int& fd, ino_t& inode, std::string& why) {
   sockaddr_un address;
-  if (!Address(path, address)) {
+  if (!SocketAddress(path, address)) {
     why = "console socket path is too long: " + path;
     return Bound::kFailed;
   }
@@ -257,12 +249,14 @@ void ConsoleSocket::Take(Peer& peer, const console::Message& message, const Loca
   if (message.type == console::kHello && !peer.greeted) {
     peer.greeted = true;
     auto hello = console::DecodeHello(message.payload);
-    // The door answers a hello with its own: a peer closed before that knows it was given
-    // nothing, and may try again.
-    if (hello) Queue(peer, console::kHello, hello_);
     if (!hello) {
       peer.dead = true;
-    } else if (hello->version != console::kVersion) {
+      return;
+    }
+    // The door answers a hello with its own: a peer closed before that knows it was given
+    // nothing, and may try again.
+    Queue(peer, console::kHello, hello_);
+    if (hello->version != console::kVersion) {
       Queue(peer, console::kRefused,
             "this door speaks console protocol " + std::to_string(console::kVersion) +
                 ", the watcher " + std::to_string(hello->version));

@@ -7,7 +7,6 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -265,9 +264,8 @@ TEST(ConsoleSocket, AListingPeerGetsTheStatusAndIsClosed) {
 // A socket file whose door is gone, as SIGKILL leaves it: bound once, never removed.
 void LeaveStaleSocket(const std::filesystem::path& path) {
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  sockaddr_un address;
+  ASSERT_TRUE(SocketAddress(path.string(), address));
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   close(fd);
 }
