@@ -292,14 +292,14 @@ struct LockHolder {
       lock.l_type = F_WRLCK;
       fcntl(fd, F_SETLK, &lock);
       char byte = 1;
-      write(ready[1], &byte, 1);
-      read(done[0], &byte, 1);
+      if (write(ready[1], &byte, 1) != 1) _exit(2);
+      if (read(done[0], &byte, 1) < 0) _exit(2);
       _exit(0);
     }
     close(ready[1]);
     close(done[0]);
     char byte = 0;
-    read(ready[0], &byte, 1);
+    EXPECT_EQ(read(ready[0], &byte, 1), 1);
     close(ready[0]);
     release = done[1];
   }
