@@ -1,6 +1,7 @@
 #include "shared/activity_log.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "shared/cp437.h"
 #include "shared/dates.h"
@@ -10,6 +11,47 @@
 namespace brim {
 
 namespace {
+
+// The longest entry: a turned-down post's empty line and three lines of 80, with their line
+// ends; a torn one is looked for within a few of them.
+constexpr size_t kMostEntryBytes = 4 * (2 + 3 * 82);
+
+// The lines an entry has after its empty line, told by the first byte of its first line; 0 for
+// a line of no entry.
+size_t EntryLines(char first) {
+  switch (first) {
+    case cp437::kLightDownRight:
+      return 2;  // a post
+    case cp437::kDoubleDownRight:
+      return 3;  // a turned-down post
+    case cp437::kLightHorizontal:
+      return 1;  // a deletion
+    default:
+      return 0;
+  }
+}
+
+// Where a torn entry at the end of a file's last bytes starts, if it ends in one. A fatal
+// signal is taken between two pages of a write, so a door killed in the middle of its append
+// can leave the beginning of an entry: the CR of its empty line, or its empty line and fewer
+// lines of 80 than the entry has, the last one maybe cut short. Any other end is left alone:
+// what a sysop added by hand is not ours to cut.
+std::optional<size_t> TornEntryAt(std::string_view end) {
+  if (end.ends_with("\r\n\r")) return end.size() - 1;
+  const size_t found = end.rfind("\r\n\r\n");
+  if (found == std::string_view::npos) return std::nullopt;
+  const size_t start = found + 2;
+  std::string_view rest = end.substr(start + 2);
+  if (rest.empty()) return start;  // its empty line alone
+  const size_t lines = EntryLines(rest.front());
+  size_t whole = 0;
+  for (size_t eol; (eol = rest.find("\r\n")) != std::string_view::npos; ++whole) {
+    if (eol != 80) return std::nullopt;
+    rest.remove_prefix(eol + 2);
+  }
+  const bool torn = whole < lines && rest.size() < 80 && (whole > 0 || !rest.empty());
+  return torn ? std::optional<size_t>(start) : std::nullopt;
+}
 
 std::string LogDate(const Moment& now) {
   return PostDateShort(FileDate(now.date));
@@ -102,7 +144,13 @@ void AppendEntry(const DirLock&, const WorkDir& dir, std::string_view fileName, 
   auto file = dir / fileName;
   FileVersion version = StatFile(file);
   std::string bytes(entry);
-  if (!version.exists || version.size == 0) bytes = FileHeaderLine(now) + "\r\n" + bytes;
+  if (!version.exists || version.size == 0) {
+    bytes = FileHeaderLine(now) + "\r\n" + bytes;
+  } else {
+    // A door killed in the middle of its entry left it torn: the new one follows a whole one.
+    const FileEnd end = ReadFileEnd(file, kMostEntryBytes);
+    if (auto torn = TornEntryAt(end.bytes)) CutFileBack(file, end.offset + *torn);
+  }
   AppendToFile(file, bytes, at);
 }
 

@@ -565,7 +565,39 @@ Place PlaceIn(std::string_view whole, const Appended& append) {
   return Place{};
 }
 
-void CutBack(const fs::path& file, size_t length) {
+}  // namespace
+
+FileEnd ReadFileEnd(const fs::path& file, size_t most) {
+  int fd = OpenFile(file, O_RDONLY);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    Fail("cannot open", file);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) CloseAndFail(fd, "cannot read the state of", file);
+  // A network client's size can be a few appends old: read on to the end the server has,
+  // keeping the last bytes only.
+  FileEnd end;
+  end.offset = std::max<int64_t>(0, st.st_size - static_cast<int64_t>(most));
+  char chunk[4096];
+  for (int64_t at = end.offset;;) {
+    const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) CloseAndFail(fd, "cannot read", file);
+    if (n == 0) break;
+    end.bytes.append(chunk, static_cast<size_t>(n));
+    at += n;
+    if (end.bytes.size() > 2 * most) {
+      const size_t drop = end.bytes.size() - most;
+      end.bytes.erase(0, drop);
+      end.offset += static_cast<int64_t>(drop);
+    }
+  }
+  ::close(fd);
+  return end;
+}
+
+void CutFileBack(const fs::path& file, size_t length) {
   if (length == 0) {
     RemoveFile(file);
     return;
@@ -578,8 +610,6 @@ void CutBack(const fs::path& file, size_t length) {
   if (!Flush(fd)) CloseAndFail(fd, "cannot flush", file);
   CloseWritten(fd, file);
 }
-
-}  // namespace
 
 AppendFate AppendFateOf(const fs::path& file, const Appended& append) {
   if (!append.placed) return AppendFate::kAbsent;
@@ -597,7 +627,7 @@ void TakeBackAppend(const fs::path& file, const Appended& append) {
       return;
     case AppendFate::kTorn:
     case AppendFate::kLast:
-      CutBack(file, place.offset);
+      CutFileBack(file, place.offset);
       return;
     case AppendFate::kFollowed:  // other entries follow: the file is written again without it
       whole->erase(place.offset, append.bytes.size());

@@ -180,6 +180,16 @@ AppendFate AppendFateOf(const std::filesystem::path& file, const Appended& appen
 // file's end, or, when other bytes follow it, the file rewritten without it. A file left empty
 // is removed. Nothing happens when the append does not stand.
 void TakeBackAppend(const std::filesystem::path& file, const Appended& append);
+// The file's last bytes, about `most` of them (read on to its end, however far that is), and
+// the offset where they start; a missing file has none.
+struct FileEnd {
+  int64_t offset = 0;
+  std::string bytes;
+};
+FileEnd ReadFileEnd(const std::filesystem::path& file, size_t most);
+// Cuts the file back to its first `length` bytes and flushes it; cut to nothing, it is removed.
+// Run it under DirLock.
+void CutFileBack(const std::filesystem::path& file, size_t length);
 // Replaces the file whole, through a temporary file ".NAME.XXXXXX" beside it that is flushed,
 // renamed over the old one, and the folder flushed after. Empty content removes the file
 // instead: no empty file is left. Returns the new file's version. Run it under DirLock: it
