@@ -229,7 +229,7 @@ TossReport Toss(const WorkDir& dir, const NetConfig& config, const Moment& now) 
   const BoardFilter filter = LoadBoardFilter(dir);
   FinishPending(dir, filter.boardShowCount);
   for (const fs::path& file : WaitingPackets(config.inbound)) {
-    std::optional<std::string> bytes = ReadPacketFile(file, kPacketLimitBytes);
+    std::optional<std::string> bytes = ReadSmallFile(file, kPacketLimitBytes);
     std::string problem = bytes ? "" : "larger than 16 MiB";
     std::variant<Packet, PacketError> packet = PacketError{};
     if (bytes) {
