@@ -381,8 +381,10 @@ struct FolderAway {
   test::FileFaults faults;
 };
 
+using SetUp = std::function<void(Board&)>;
+
 // The file steps a command takes on a board set up by setUp.
-int StepsOf(NetCommand command, const std::function<void(Board&)>& setUp) {
+int StepsOf(NetCommand command, const SetUp& setUp) {
   Board board(Address{21, 1, 200, 1}, "B");
   setUp(board);
   FolderAway never(0, 0);
@@ -392,31 +394,38 @@ int StepsOf(NetCommand command, const std::function<void(Board&)>& setUp) {
 
 // A run with its folders out of reach from a step on: for 7 s it is tried again until it is
 // done, one line when it begins to wait and one when the folder is back; for longer it gives
-// up after 30 s with the reason. Either way, what it did and the next runs add up to each post
-// once.
-struct OutageRun {
-  MonoMs downMs;
-  int exitCode;
-};
-constexpr OutageRun kOutageRuns[] = {{7000, 0}, {60000, 1}};
-
-NetResult RunThroughOutage(NetCommand command, Board& board, int step, MonoMs downMs,
-                           const std::string& where) {
-  FolderAway away(step, downMs);
-  const NetResult result = RunNetCommand(command, board.work, kNow, away.Waits());
-  EXPECT_EQ(away.began.size(), 1u) << where;
-  if (downMs < kOutagePatienceMs) {
-    EXPECT_EQ(result.exitCode, 0) << where << ": " << result.failure;
-    EXPECT_EQ(away.ended.size(), 1u) << where;
-    EXPECT_GE(away.clock, 7000) << where;
-  } else {
-    EXPECT_EQ(result.exitCode, 1) << where;
-    EXPECT_NE(result.failure.find(std::strerror(ENOTCONN)), std::string::npos) << where;
-    EXPECT_EQ(away.ended, std::vector<std::string>{}) << where;
-    EXPECT_GE(away.clock, kOutagePatienceMs) << where;
-    EXPECT_LT(away.clock, kOutagePatienceMs + 2000) << where;
+// up after 30 s with the reason. check then gets a board that had such a run, its result, and
+// where the outage came, for each step of the command and each length of outage.
+void FromEachStep(NetCommand command, const SetUp& setUp,
+                  const std::function<void(Board&, const NetResult&, const std::string&)>& check) {
+  const int steps = StepsOf(command, setUp);
+  ASSERT_GT(steps, 5);
+  for (const MonoMs downMs : {7000, 60000}) {
+    for (int step = 0; step < steps; ++step) {
+      const std::string where =
+          "step " + std::to_string(step) + ", down " + std::to_string(downMs) + " ms";
+      Board board(Address{21, 1, 200, 1}, "B");
+      setUp(board);
+      NetResult result;
+      {
+        FolderAway away(step, downMs);
+        result = RunNetCommand(command, board.work, kNow, away.Waits());
+        EXPECT_EQ(away.began.size(), 1u) << where;
+        if (downMs < kOutagePatienceMs) {
+          EXPECT_EQ(result.exitCode, 0) << where << ": " << result.failure;
+          EXPECT_EQ(away.ended.size(), 1u) << where;
+          EXPECT_GE(away.clock, downMs) << where;
+        } else {
+          EXPECT_EQ(result.exitCode, 1) << where;
+          EXPECT_NE(result.failure.find(std::strerror(ENOTCONN)), std::string::npos) << where;
+          EXPECT_EQ(away.ended, std::vector<std::string>{}) << where;
+          EXPECT_GE(away.clock, kOutagePatienceMs) << where;
+          EXPECT_LT(away.clock, kOutagePatienceMs + 2000) << where;
+        }
+      }
+      check(board, result, where);  // the folders back
+    }
   }
-  return result;
 }
 
 TEST(InterBbsOutage, AScanWaitsForItsFoldersFromAnyStepAndSendsEachPostOnce) {
@@ -426,24 +435,15 @@ TEST(InterBbsOutage, AScanWaitsForItsFoldersFromAnyStepAndSendsEachPostOnce) {
     a.Post("ONE", "first post");
     a.Post("TWO", "second post");
   };
-  const int steps = StepsOf(NetCommand::kScan, setUp);
-  ASSERT_GT(steps, 5);
-  for (const OutageRun& run : kOutageRuns) {
-    for (int step = 0; step < steps; ++step) {
-      const std::string where =
-          "step " + std::to_string(step) + ", down " + std::to_string(run.downMs) + " ms";
-      Board a(Address{21, 1, 100, 1}, "A");
-      setUp(a);
-      const NetResult result = RunThroughOutage(NetCommand::kScan, a, step, run.downMs, where);
-      if (result.exitCode == 0) {
-        ASSERT_EQ(a.Outbound().size(), 1u) << where;
-        EXPECT_EQ(result.summary, "2 oneliners in " + a.Outbound()[0].filename().string()) << where;
-      } else {
-        a.ScanNow();  // the next run, the folder back
-      }
-      ExpectSentOnce(a, {"first post", "second post"}, where);
+  FromEachStep(NetCommand::kScan, setUp, [](Board& a, const NetResult& result, auto& where) {
+    if (result.exitCode == 0) {
+      ASSERT_EQ(a.Outbound().size(), 1u) << where;
+      EXPECT_EQ(result.summary, "2 oneliners in " + a.Outbound()[0].filename().string()) << where;
+    } else {
+      a.ScanNow();  // the next run, the folder back
     }
-  }
+    ExpectSentOnce(a, {"first post", "second post"}, where);
+  });
 }
 
 TEST(InterBbsOutage, ATossWaitsForItsFoldersFromAnyStepAndAddsAndLogsEachOnce) {
@@ -452,23 +452,14 @@ TEST(InterBbsOutage, ATossWaitsForItsFoldersFromAnyStepAndAddsAndLogsEachOnce) {
     b.Post("LOCAL", "already here");
     b.Receive(TossedPacket());
   };
-  const int steps = StepsOf(NetCommand::kToss, setUp);
-  ASSERT_GT(steps, 5);
-  for (const OutageRun& run : kOutageRuns) {
-    for (int step = 0; step < steps; ++step) {
-      const std::string where =
-          "step " + std::to_string(step) + ", down " + std::to_string(run.downMs) + " ms";
-      Board b(Address{21, 1, 200, 1}, "B");
-      setUp(b);
-      const NetResult result = RunThroughOutage(NetCommand::kToss, b, step, run.downMs, where);
-      if (result.exitCode == 0) {
-        EXPECT_EQ(result.summary, "2 oneliners from 1 packet, 1 turned down, 0 repeated") << where;
-      } else {
-        b.TossNow();  // the next run, the folder back
-      }
-      ExpectTossedOnce(b, TossedPacket(), where);
+  FromEachStep(NetCommand::kToss, setUp, [](Board& b, const NetResult& result, auto& where) {
+    if (result.exitCode == 0) {
+      EXPECT_EQ(result.summary, "2 oneliners from 1 packet, 1 turned down, 0 repeated") << where;
+    } else {
+      b.TossNow();  // the next run, the folder back
     }
-  }
+    ExpectTossedOnce(b, TossedPacket(), where);
+  });
 }
 
 }  // namespace
