@@ -38,6 +38,7 @@ brim::OutageWaits RealTimeWaits() {
 }
 
 int RunNet(brim::ftn::NetCommand command) {
+  brim::NoticesOnStandardError(true);  // "the folder is back" goes where the warning went
   brim::SystemClock clock;
   const brim::ftn::NetResult result =
       brim::ftn::RunNetCommand(command, brim::WorkDir("."), clock.Now(), RealTimeWaits());
