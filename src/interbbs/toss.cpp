@@ -1,10 +1,10 @@
 #include "interbbs/toss.h"
 
-#include <cstdio>
 #include <set>
 
 #include "interbbs/board_filter.h"
 #include "interbbs/echomail.h"
+#include "interbbs/key_hash.h"
 #include "interbbs/oneliner.h"
 #include "interbbs/packet_files.h"
 #include "shared/activity_log.h"
@@ -28,22 +28,10 @@ bool SameSystem(const Address& packet, const Address& config) {
 }
 
 std::string HashKey(const Oneliner& o, std::string_view dateTime) {
-  uint64_t hash = 14695981039346656037ULL;  // FNV-1a
-  auto add = [&](std::string_view text) {
-    for (char ch : text) {
-      hash ^= static_cast<unsigned char>(ch);
-      hash *= 1099511628211ULL;
-    }
-    hash ^= 0xFF;  // a separator no text holds
-    hash *= 1099511628211ULL;
-  };
-  add(o.author);
-  add(o.source);
-  for (const std::string& text : o.texts) add(text);
-  add(dateTime);
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "#%016llx", static_cast<unsigned long long>(hash));
-  return buffer;
+  KeyHash key;
+  key.Add(o.author).Add(o.source);
+  for (const std::string& text : o.texts) key.Add(text);
+  return key.Add(dateTime).Text();
 }
 
 std::string EntryBytes(const Moment& at, const TossEntry& e) {
