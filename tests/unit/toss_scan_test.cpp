@@ -16,6 +16,7 @@
 #include "interbbs/net_command.h"
 #include "interbbs/oneliner.h"
 #include "interbbs/scan.h"
+#include "interbbs/scan_state.h"
 #include "interbbs/toss.h"
 #include "shared/activity_log.h"
 #include "shared/config_file.h"
@@ -287,6 +288,77 @@ void ExpectTossedOnce(Board& b, const Packet& packet, const std::string& where) 
       << where;
   EXPECT_FALSE(fs::exists(b.Folder() / kStagedStoreName)) << where;
   EXPECT_EQ(fs::directory_iterator(b.config.inbound), fs::directory_iterator()) << where;
+}
+
+// The texts the board's outbound holds, in packet order.
+std::vector<std::string> SentTexts(const Board& a) {
+  std::vector<std::string> texts;
+  for (const fs::path& file : a.Outbound()) {
+    for (const PackedMessage& m : ReadBack(file).messages) {
+      const std::vector<std::string> lines = ReadEchoBody(m.body).lines;
+      texts.push_back(lines.empty() ? "" : lines.back().substr(lines.back().find(": ") + 2));
+    }
+  }
+  return texts;
+}
+
+// The log as a door's save tried again after an outage may leave it behind a scan that read
+// its entry: moved behind one another node logged since (so its place follows the store's
+// order), or cut back, with or without one logged after it. The next scan sends what is new
+// and nothing twice, and an old state without the posts it read last still reads on from its
+// mark.
+TEST(InterBbs, AScanSendsEachPostOnceThoughADoorMovedOrCutBackAnEntryItRead) {
+  const std::string two = PostedEntry(kNow, "TWO", "second post");
+  const struct {
+    const char* name;
+    void (*change)(Board& a, const std::string& two);
+    std::vector<std::string> sent;  // by the scan after the change
+  } cases[] = {
+      {"moved behind another",
+       [](Board& a, const std::string& entry) {
+         a.Post("THREE", "third post");
+         std::string log = a.Log();
+         log.erase(log.find(entry), entry.size());
+         WriteBytes(a.Folder() / kLogFileName, log + entry);
+       },
+       {"third post"}},
+      {"cut back, another after",
+       [](Board& a, const std::string& entry) {
+         std::string log = a.Log();
+         WriteBytes(a.Folder() / kLogFileName, log.erase(log.find(entry), entry.size()));
+         a.Post("THREE", "third post");
+       },
+       {"third post"}},
+      {"cut back",
+       [](Board& a, const std::string& entry) {
+         std::string log = a.Log();
+         WriteBytes(a.Folder() / kLogFileName, log.erase(log.find(entry), entry.size()));
+       },
+       {}},
+      {"an older version's state",
+       [](Board& a, const std::string&) {
+         const std::vector<std::string> lines = ReadLines(a.Folder() / kScanStateFileName, 200);
+         WriteBytes(a.Folder() / kScanStateFileName,
+                    JoinLines(std::vector<std::string>(lines.begin(), lines.begin() + 3)));
+         a.Post("THREE", "third post");
+       },
+       {"third post"}},
+  };
+  for (const auto& c : cases) {
+    Board a(Address{21, 1, 100, 1}, "A");
+    a.ScanNow();
+    a.Post("ONE", "first post");
+    a.Post("TWO", "second post");
+    a.ScanNow();
+    c.change(a, two);
+    a.ScanNow();
+    a.Post("FOUR", "fourth post");
+    a.ScanNow();
+    std::vector<std::string> sent{"first post", "second post"};
+    sent.insert(sent.end(), c.sent.begin(), c.sent.end());
+    sent.push_back("fourth post");
+    EXPECT_EQ(SentTexts(a), sent) << c.name;
+  }
 }
 
 // Crashes the process before the given file operation, as SIGKILL would there.
