@@ -21,8 +21,10 @@ int main(int argc, char** argv) {
   bench.door->WaitExit(bench.console);
   if (UsageMissing(start.cpuNs, end.cpuNs, "idle_cpu")) return 1;
   std::printf(
-      "idle_cpu: %.2f ms of CPU in %d s at the question (goal: under 5 ms), %lld wake-ups\n",
-      (end.cpuNs - start.cpuNs) / 1e6, args.seconds, end.sleeps - start.sleeps);
+      "idle_cpu: %.2f ms of CPU in %d s at the question (goal: under 5 ms), %lld wake-ups, %lld "
+      "read calls\n",
+      (end.cpuNs - start.cpuNs) / 1e6, args.seconds, end.sleeps - start.sleeps,
+      end.reads - start.reads);
   std::printf("idle_cpu: %.2f ms of CPU for the whole run\n", bench.door->CpuMicroseconds() / 1e3);
   return 0;
 }

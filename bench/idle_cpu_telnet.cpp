@@ -14,18 +14,19 @@ int main(int argc, char** argv) {
   const BenchArgs args = ReadBenchArgs(argc, argv);
   TelnetBench bench(args);
   if (!TelnetDoorAtQuestion(bench, "idle_cpu_telnet")) return 1;
-  const long long start = ReadUsage(bench.door->Pid()).cpuNs;
+  const Usage start = ReadUsage(bench.door->Pid());
   for (int waited = 0; waited < args.seconds * 1000; waited += 100) {
     bench.client->Pump(bench.caller, 50);
     bench.door->Pump(bench.console, 50);
   }
-  const long long end = ReadUsage(bench.door->Pid()).cpuNs;
+  const Usage end = ReadUsage(bench.door->Pid());
   bench.client->Send("N");
   bench.door->WaitExit(bench.console);
-  if (UsageMissing(start, end, "idle_cpu_telnet")) return 1;
+  if (UsageMissing(start.cpuNs, end.cpuNs, "idle_cpu_telnet")) return 1;
   std::printf(
       "idle_cpu_telnet: %.2f ms of CPU in %d s at the question with a telnet caller "
-      "(goal: under 5 ms)\n",
-      (end - start) / 1e6, args.seconds);
+      "(goal: under 5 ms), %lld wake-ups, %lld read calls\n",
+      (end.cpuNs - start.cpuNs) / 1e6, args.seconds, end.sleeps - start.sleeps,
+      end.reads - start.reads);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/sandbox.h"
+#include "spread.h"
 
 namespace {
 
@@ -62,11 +63,6 @@ Run RunOnce(const brim::SandboxPlan& plan) {
   return run;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,9 +78,10 @@ int main(int argc, char** argv) {
     confined = confined && run.confined;
   }
   if (!confined) std::printf("sandbox_cost: some layers are missing on this kernel\n");
+  const brim::bench::Spread confining = brim::bench::SpreadOf(confine);
   std::printf("sandbox_cost: confining takes %.0f us (median of %d, slowest %.0f us)\n",
-              Median(confine), runs, *std::max_element(confine.begin(), confine.end()));
+              confining.median, runs, confining.most);
   std::printf("sandbox_cost: a system call takes %.0f ns before, %.0f ns after (median)\n",
-              Median(before), Median(after));
+              brim::bench::SpreadOf(before).median, brim::bench::SpreadOf(after).median);
   return 0;
 }

@@ -12,6 +12,7 @@
 
 #include "door_at_question.h"
 #include "platform/system_clock.h"
+#include "spread.h"
 
 namespace {
 
@@ -32,28 +33,24 @@ long long OneVisitEnd(const bench::BenchArgs& args, bool quick) {
   return MonotonicMs() - typed;
 }
 
-long long Median(std::vector<long long> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   bench::BenchArgs args = bench::ReadBenchArgs(argc, argv);
   const int visits = argc > 2 ? std::max(1, args.seconds) : 3;
   for (bool quick : {false, true}) {
-    std::vector<long long> ends;
+    std::vector<double> ends;
     for (int visit = 0; visit < visits; ++visit) {
       const long long ms = OneVisitEnd(args, quick);
       if (ms < 0) {
         std::fprintf(stderr, "visit_end: a visit did not end as it should\n");
         return 1;
       }
-      ends.push_back(ms);
+      ends.push_back(static_cast<double>(ms));
     }
-    std::printf("visit_end: %s on a pty: %lld ms from the caller's N to the exit (median of %d)\n",
-                quick ? "a /QUICK visit" : "a visit with its exit wait", Median(ends), visits);
+    std::printf("visit_end: %s on a pty: %.0f ms from the caller's N to the exit (median of %d)\n",
+                quick ? "a /QUICK visit" : "a visit with its exit wait",
+                bench::SpreadOf(ends).median, visits);
   }
   return 0;
 }

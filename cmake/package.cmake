@@ -25,6 +25,18 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build (cmake/toolchains/) is packaged for its Debian architecture, and dpkg-shlibdeps
+# then reads that architecture's multiarch libraries with its objdump.
+if(BRIM_DEBIAN_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${BRIM_DEBIAN_ARCH})
+  set(CPACK_BRIM_HOST_ARCH ${BRIM_DEBIAN_ARCH})
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-host-arch.cmake)
+endif()
+# The console's library is loaded when a console terminal first opens, not linked
+# (src/CMakeLists.txt), so dpkg-shlibdeps does not see it.
+if(NOT (BRIM_STATIC OR BRIM_LINK_CURSES))
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6 (>= 6)")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)

@@ -139,6 +139,11 @@ int RunDoor(const brim::CommandOptions& command) {
   options.consoleSocket = command.consoleSocket;
   options.confineTo = ".";  // the door works in its current folder, as below
   auto platform = brim::MakeLinuxPlatform(options);
+  if (!platform->ConsoleTrouble().empty()) {
+    brim::Diagnose(
+        brim::Severity::kWarning,
+        "the console runs headless (brimwatch attaches to it): " + platform->ConsoleTrouble());
+  }
   platform->SetLink(std::move(line.link));
   const bool callerLine = command.transport != Transport::kDropFile;
   brim::DoorOptions doorOptions{command.commandTail, brim::WorkDir("."), command.dropFilePath,

@@ -81,7 +81,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<brim::LinuxPlatform> platform = brim::MakeLinuxPlatform(options);
     if (!platform->HasConsole()) {
       // Without a screen and keys the utilities would wait for a key that can never come.
+      const std::string trouble = platform->ConsoleTrouble();
       platform.reset();
+      if (!trouble.empty()) {
+        std::fprintf(stderr, "brimutil: no terminal to run on: %s\n", trouble.c_str());
+        return 2;
+      }
       const char* term = std::getenv("TERM");
       std::fprintf(stderr, "brimutil: no terminal to run on (TERM=%s); run it at a terminal\n",
                    term ? term : "");

@@ -81,8 +81,10 @@ int Attach(const brim::WatchOptions& options) {
   auto platform = brim::MakeLinuxPlatform(platformOptions);
   if (!platform->HasConsole()) {
     close(connection.fd);
+    const std::string trouble = platform->ConsoleTrouble();
     platform.reset();
-    return Fail("this terminal cannot be drawn on (is TERM set?)");
+    return Fail(trouble.empty() ? "this terminal cannot be drawn on (is TERM set?)"
+                                : "this terminal cannot be drawn on: " + trouble);
   }
   platform->SetLink(brim::MakeSocketLink(connection.fd, brim::TelnetRole::kNone, true));
   const brim::WatchEnd end = brim::WatchConsole(*platform);

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 
@@ -17,6 +16,7 @@
 #include "platform/platform.h"
 #include "shared/files.h"
 #include "shared/filter_words.h"
+#include "shared/random_numbers.h"
 #include "shared/store.h"
 
 namespace brim {
@@ -252,6 +252,8 @@ class Door {
   void ShowLocalTitle();
   // False when the caller's line cannot be opened (the reason is in handOffProblem_).
   bool OpenCallerPort();
+  // The terminal's question, the carrier watch and the first screens, on the open line.
+  void GreetCaller();
   void SendRemoteTitle();
   void StartupCountdown();
   // board/help_screen.cpp
@@ -342,7 +344,7 @@ class Door {
 
   Moment now_;                    // the clock as read for this pass
   bool unansweredBytes_ = false;  // this pass took caller's bytes and none of them acted
-  std::mt19937 rng_;
+  RandomNumbers rng_;
   bool firstBoard_ = true;
   bool carrierWatch_ = false;
   bool carrierEvents_ = true;  // off only around the writes of a post

@@ -1,35 +1,41 @@
 #include "interbbs/echomail.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
+#include "shared/dates.h"
 #include "shared/text.h"
 
 namespace brim::ftn {
 
 namespace {
 
-constexpr std::array<const char*, 12> kMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-std::vector<std::string_view> SplitLines(std::string_view body) {
-  std::vector<std::string_view> lines;
+// Calls onLine with each line of the body in turn, without holding them: a body is as long as
+// its packet lets it be, and may be nothing but line ends.
+template <typename OnLine>
+void ForEachBodyLine(std::string_view body, OnLine onLine) {
   size_t start = 0;
   for (size_t i = 0; i <= body.size(); ++i) {
     if (i == body.size() || body[i] == '\r') {
       std::string_view line = body.substr(start, i - start);
       if (!line.empty() && line.front() == '\n') line.remove_prefix(1);
-      if (i < body.size() || !line.empty()) lines.push_back(line);
+      if (i < body.size() || !line.empty()) onLine(line);
       start = i + 1;
     }
   }
-  return lines;
 }
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   return Upper(text.substr(0, prefix.size())) == Upper(prefix);
+}
+
+// 1 to 12 for "Jan" to "Dec" in any case; 0 for anything else.
+int MonthOfAbbreviation(std::string_view name) {
+  for (int month = 1; month <= 12; ++month) {
+    if (Upper(Left(MonthName(month), 3)) == Upper(name)) return month;
+  }
+  return 0;
 }
 
 int TwoDigits(std::string_view text, size_t at) {
@@ -44,29 +50,29 @@ int TwoDigits(std::string_view text, size_t at) {
 
 EchoBody ReadEchoBody(std::string_view body) {
   EchoBody echo;
-  std::vector<std::string_view> lines = SplitLines(body);
-  size_t i = 0;
-  if (!lines.empty() && StartsWithNoCase(lines[0], "AREA:")) {
-    echo.area = Upper(TrimBlanks(lines[0].substr(5)));
-    i = 1;
-  }
+  bool first = true;
   bool ended = false;  // after the tear or origin line only SEEN-BY and kludges follow
-  for (; i < lines.size(); ++i) {
-    std::string_view line = lines[i];
+  ForEachBodyLine(body, [&](std::string_view line) {
+    const bool areaLine = first && StartsWithNoCase(line, "AREA:");
+    first = false;
+    if (areaLine) {
+      echo.area = Upper(TrimBlanks(line.substr(5)));
+      return;
+    }
     if (!line.empty() && line.front() == kKludge) {
       line.remove_prefix(1);
       if (StartsWithNoCase(line, "MSGID:") && echo.msgId.empty()) {
         echo.msgId = Left(TrimBlanks(line.substr(6)), kMsgIdLimit);
       }
-      continue;
+      return;
     }
     if (line == "---" || line.starts_with("--- ") || line.starts_with(" * Origin:") ||
         line.starts_with("SEEN-BY:")) {
       ended = true;
-      continue;
+      return;
     }
-    if (!ended) echo.lines.emplace_back(line);
-  }
+    if (!ended && echo.lines.size() < kEchoTextLineLimit) echo.lines.emplace_back(line);
+  });
   return echo;
 }
 
@@ -96,9 +102,9 @@ std::string WriteEchoBody(const EchoOut& out) {
 
 std::string PackedDateTime(const CivilDate& date, int hour, int minute, int second) {
   char buffer[32];
+  const std::string month = Left(MonthName(std::clamp(date.month, 1, 12)), 3);
   std::snprintf(buffer, sizeof buffer, "%02d %s %02d  %02d:%02d:%02d", date.day % 100,
-                kMonths[static_cast<size_t>(std::clamp(date.month, 1, 12) - 1)], date.year % 100,
-                hour % 100, minute % 100, second % 100);
+                month.c_str(), date.year % 100, hour % 100, minute % 100, second % 100);
   return buffer;
 }
 
@@ -111,20 +117,16 @@ std::optional<Moment> ParsePackedDateTime(std::string_view text) {
     return std::nullopt;
   }
   Moment moment;
-  const std::string month = padded.substr(3, 3);
-  auto found = std::find_if(kMonths.begin(), kMonths.end(),
-                            [&](const char* name) { return Upper(name) == Upper(month); });
+  const int month = MonthOfAbbreviation(padded.substr(3, 3));
   const int day = TwoDigits(padded, 0), year = TwoDigits(padded, 7);
   moment.hour = TwoDigits(padded, 11);
   moment.minute = TwoDigits(padded, 14);
   moment.second = TwoDigits(padded, 17);
-  if (found == kMonths.end() || day < 1 || day > 31 || year < 0 || moment.hour < 0 ||
-      moment.hour > 23 || moment.minute < 0 || moment.minute > 59 || moment.second < 0 ||
-      moment.second > 59) {
+  if (month == 0 || day < 1 || day > 31 || year < 0 || moment.hour < 0 || moment.hour > 23 ||
+      moment.minute < 0 || moment.minute > 59 || moment.second < 0 || moment.second > 59) {
     return std::nullopt;
   }
-  moment.date = CivilDate{year < 80 ? 2000 + year : 1900 + year,
-                          static_cast<int>(found - kMonths.begin()) + 1, day};
+  moment.date = CivilDate{year < 80 ? 2000 + year : 1900 + year, month, day};
   return moment;
 }
 

@@ -15,6 +15,7 @@ namespace brim::ftn {
 
 constexpr char kKludge = '\x01';
 constexpr size_t kMsgIdLimit = 128;
+constexpr size_t kEchoTextLineLimit = 100;  // further text lines of a body are dropped
 
 struct EchoBody {
   std::string area;                // as given after "AREA:", blanks trimmed; "" for netmail

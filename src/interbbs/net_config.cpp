@@ -85,6 +85,20 @@ const std::array<std::pair<const char*, Setter>, 8> kKeys = {{
                   int) { return SetText(c.origin, "origin", v, kOriginLimit, true); }},
 }};
 
+// The key's place in kKeys, or kKeys.size() when it is no key of the file.
+size_t KeyIndex(std::string_view key) {
+  size_t k = 0;
+  while (k < kKeys.size() && key != kKeys[k].first) ++k;
+  return k;
+}
+
+// "address, uplink, ...": the keys in their order, for the line about one that is not.
+std::string KeyList() {
+  std::string list;
+  for (const auto& [key, setter] : kKeys) list += (list.empty() ? "" : ", ") + std::string(key);
+  return list;
+}
+
 // One line, whatever the file held: control characters are shown as "?".
 NetConfigError Problem(int line, std::string what) {
   for (char& ch : what) {
@@ -128,12 +142,9 @@ std::variant<NetConfig, NetConfigError> ParseNetConfig(const std::vector<std::st
     if (equals == std::string::npos) return Problem(number, "not of the form key = value");
     const std::string key = Lower(TrimBlanks(line.substr(0, equals)));
     const std::string value = TrimBlanks(line.substr(equals + 1));
-    size_t k = 0;
-    while (k < kKeys.size() && key != kKeys[k].first) ++k;
+    const size_t k = KeyIndex(key);
     if (k == kKeys.size()) {
-      return Problem(number, "unknown key \"" + key +
-                                 "\" (address, uplink, area, bbs, inbound, outbound, password, "
-                                 "origin)");
+      return Problem(number, "unknown key \"" + key + "\" (" + KeyList() + ")");
     }
     if (givenOn[k] != 0) {
       return Problem(number,
@@ -146,11 +157,13 @@ std::variant<NetConfig, NetConfigError> ParseNetConfig(const std::vector<std::st
     }
   }
   for (const char* required : {"address", "uplink", "bbs", "inbound", "outbound"}) {
-    size_t k = 0;
-    while (std::string_view(kKeys[k].first) != required) ++k;
-    if (givenOn[k] == 0) return Problem(0, std::string("no ") + required + " line");
+    if (givenOn[KeyIndex(required)] == 0) {
+      return Problem(0, std::string("no ") + required + " line");
+    }
   }
-  if (config.address == config.uplink) return Problem(givenOn[1], "uplink is the board's address");
+  if (config.address == config.uplink) {
+    return Problem(givenOn[KeyIndex("uplink")], "uplink is the board's address");
+  }
   if (config.origin.empty()) config.origin = config.bbs;
   if (config.inbound.is_relative()) config.inbound = root / config.inbound;
   if (config.outbound.is_relative()) config.outbound = root / config.outbound;

@@ -17,8 +17,7 @@ class Reader {
   bool Has(size_t count) const { return bytes_.size() - pos_ >= count; }
   size_t Left() const { return bytes_.size() - pos_; }
   uint16_t Word() {
-    uint16_t value = static_cast<uint16_t>(static_cast<uint8_t>(bytes_[pos_]) |
-                                           static_cast<uint8_t>(bytes_[pos_ + 1]) << 8);
+    const uint16_t value = WordAt(pos_);
     pos_ += 2;
     return value;
   }
@@ -37,7 +36,6 @@ class Reader {
     return true;
   }
   void Skip(size_t count) { pos_ += count; }
-  size_t Pos() const { return pos_; }
 
  private:
   std::string_view bytes_;

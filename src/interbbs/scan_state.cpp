@@ -2,10 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace brim::ftn {
 
 namespace {
+
+// The longest line the state holds: the log's header line, as long as a line of the log is
+// read, after its key. Read shorter, the header would never match the log's again, and every
+// scan would send the whole log once more.
+constexpr size_t kStateLineBytes = kMaxLineBytes + 8;
 
 std::optional<std::string> Value(const std::string& line, std::string_view key) {
   if (line.size() < key.size() + 1 || line.compare(0, key.size(), key) != 0 ||
@@ -21,7 +27,10 @@ std::optional<size_t> Number(const std::string& line, std::string_view key) {
       digits->find_first_not_of("0123456789") != std::string::npos) {
     return std::nullopt;
   }
-  return static_cast<size_t>(std::stoull(*digits));
+  // A count this system's size_t cannot hold (a 32-bit one) is no count of its log's lines.
+  const unsigned long long value = std::stoull(*digits);
+  if (value > std::numeric_limits<size_t>::max()) return std::nullopt;
+  return static_cast<size_t>(value);
 }
 
 }  // namespace
@@ -88,7 +97,8 @@ std::optional<ScanState> ParseScanState(const std::vector<std::string>& lines) {
 std::optional<ScanState> ReadScanState(const WorkDir& dir) {
   const auto file = dir / kScanStateFileName;
   if (!StatFile(file).exists) return std::nullopt;
-  std::optional<ScanState> state = ParseScanState(ReadLines(file, kScanStateLines + 1));
+  std::optional<ScanState> state =
+      ParseScanState(ReadLines(file, kScanStateLines + 1, kStateLineBytes));
   if (!state) {
     throw FileError("cannot read " + file.string() +
                     ": not a scan state this program writes (remove it: the next scan then "

@@ -1,10 +1,11 @@
 #include "platform/free_memory.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <limits>
-#include <string>
 
 namespace brim {
 
@@ -29,9 +30,17 @@ std::optional<int64_t> MemAvailableBytes(std::string_view meminfo) {
 }
 
 int64_t AvailableMemory() {
-  std::ifstream file("/proc/meminfo");
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  return MemAvailableBytes(text).value_or(0);
+  // The file is about 1.5 KB and MemAvailable its third line; one read takes it in. No stream:
+  // it would set up the C++ locale and an 8 KB buffer for this alone.
+  char text[4096];
+  const int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  ssize_t got;
+  while ((got = read(fd, text, sizeof text)) < 0 && errno == EINTR) {
+  }
+  close(fd);
+  if (got <= 0) return 0;
+  return MemAvailableBytes(std::string_view(text, static_cast<size_t>(got))).value_or(0);
 }
 
 }  // namespace brim

@@ -124,12 +124,12 @@ int LandlockAbi(std::string* why) {
 
 LandlockResult RestrictToPaths(const std::vector<LandlockPath>& paths) {
   LandlockResult result;
-  result.abi = LandlockAbi(&result.why);
-  if (result.abi == 0) return result;
+  const int abi = LandlockAbi(&result.why);
+  if (abi == 0) return result;
   // Fields of later ABIs stay zero, which older kernels accept.
-  RulesetAttr attr{HandledFs(result.abi), 0, 0};
-  if (result.abi >= 4) attr.handledAccessNet = kBindTcp | kConnectTcp;
-  if (result.abi >= 6) attr.scoped = kScopeAbstractUnixSocket | kScopeSignal;
+  RulesetAttr attr{HandledFs(abi), 0, 0};
+  if (abi >= 4) attr.handledAccessNet = kBindTcp | kConnectTcp;
+  if (abi >= 6) attr.scoped = kScopeAbstractUnixSocket | kScopeSignal;
   Fd ruleset(static_cast<int>(syscall(SYS_landlock_create_ruleset, &attr, sizeof attr, 0)));
   if (ruleset.get() < 0) {
     result.why = std::string("cannot make a Landlock ruleset: ") + std::strerror(errno);

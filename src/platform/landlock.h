@@ -24,7 +24,6 @@ struct LandlockPath {
 };
 
 struct LandlockResult {
-  int abi = 0;  // the kernel's Landlock ABI; 0: none
   bool applied = false;
   std::string why;  // when not applied: the reason, for one line
 };

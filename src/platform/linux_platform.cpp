@@ -66,9 +66,9 @@ class ConsoleTty {
   int in_ = -1, out_ = -1, owned_ = -1;
 };
 
-std::unique_ptr<ConsoleView> MakeView(const ConsoleTty& tty) {
+std::unique_ptr<ConsoleView> MakeView(const ConsoleTty& tty, std::string& trouble) {
   std::unique_ptr<ConsoleView> view;
-  if (tty.In() >= 0) view = MakeTerminalView(tty.In(), tty.Out());
+  if (tty.In() >= 0) view = MakeTerminalView(tty.In(), tty.Out(), "", &trouble);
   return view ? std::move(view) : MakeHeadlessView();
 }
 
@@ -82,7 +82,7 @@ class LinuxPlatformImpl final : public LinuxPlatform {
  public:
   explicit LinuxPlatformImpl(const LinuxPlatformOptions& options)
       : tty_(options.console),
-        view_(MakeView(tty_)),
+        view_(MakeView(tty_, consoleTrouble_)),
         keyboard_(view_->InputFd(), clock_),
         toneDevice_(MakeToneDevice(options.sound, *view_)),
         sound_(clock_, toneDevice_.get()),
@@ -91,6 +91,11 @@ class LinuxPlatformImpl final : public LinuxPlatform {
         confineTo_(options.confineTo) {
     // A line written to the terminal the console draws on would be wiped by the next frame.
     if (!view_->Headless() && isatty(STDERR_FILENO)) HoldStandardError(true);
+    // What a drawn console lacks is said once, where the sysop finds it after the run.
+    if (!view_->Headless() && !consoleTrouble_.empty()) {
+      Diagnose(Severity::kWarning, consoleTrouble_);
+      consoleTrouble_.clear();
+    }
   }
 
   ~LinuxPlatformImpl() override {
@@ -126,6 +131,7 @@ class LinuxPlatformImpl final : public LinuxPlatform {
     lastCarrier_ = link_->CarrierPresent();
   }
   bool HasConsole() const override { return !view_->Headless(); }
+  const std::string& ConsoleTrouble() const override { return consoleTrouble_; }
 
  private:
   void Show(bool force);
@@ -139,6 +145,7 @@ class LinuxPlatformImpl final : public LinuxPlatform {
   SystemClock clock_;
   LocalScreen screen_;
   ConsoleTty tty_;
+  std::string consoleTrouble_;
   std::unique_ptr<ConsoleView> view_;
   ConsoleKeyboard keyboard_;
   std::unique_ptr<ToneDevice> toneDevice_;

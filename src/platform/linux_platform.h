@@ -29,6 +29,9 @@ class LinuxPlatform : public Platform {
   virtual void SetLink(std::unique_ptr<CallerLink> link) = 0;
   // False when the console is headless: no terminal, or one that cannot be drawn on.
   virtual bool HasConsole() const = 0;
+  // Why a terminal that is there cannot be drawn on, when the sysop can mend it (no terminfo
+  // entry for its type); "" otherwise.
+  virtual const std::string& ConsoleTrouble() const = 0;
 };
 
 std::unique_ptr<LinuxPlatform> MakeLinuxPlatform(const LinuxPlatformOptions& options);

@@ -38,10 +38,7 @@ Confinement ConfineProcess(const SandboxPlan& plan) {
                            std::strerror(errno));
     return done;
   }
-  done.noNewPrivileges = true;
   const LandlockResult landlock = RestrictToPaths(PathsOf(plan));
-  done.landlockAbi = landlock.abi;
-  done.fileSystem = landlock.applied;
   if (!landlock.applied) {
     done.missing.push_back("the door's file system is not confined: " + landlock.why);
   }

@@ -16,9 +16,6 @@ struct SandboxPlan {
 };
 
 struct Confinement {
-  bool noNewPrivileges = false;
-  int landlockAbi = 0;  // the kernel's; 0: none
-  bool fileSystem = false;
   bool syscallFilter = false;
   std::vector<std::string> missing;  // a line for each layer that is not on, and why
 };

@@ -129,12 +129,8 @@ std::vector<sock_filter> Program() {
 
 }  // namespace
 
-bool SyscallFilterBuilt() {
-  return kArch != 0;
-}
-
 std::string InstallSyscallFilter() {
-  if (!SyscallFilterBuilt()) return "no system call filter is built for this machine";
+  if (kArch == 0) return "no system call filter is built for this machine";
   std::vector<sock_filter> program = Program();
   sock_fprog fprog{static_cast<unsigned short>(program.size()), program.data()};
   if (syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &fprog) == 0) {

@@ -9,12 +9,9 @@
 
 namespace brim {
 
-// True where the filter is built for this machine's system call table (x86-64, i386, arm64,
-// 32-bit arm).
-bool SyscallFilterBuilt();
-
 // Installs the filter on every thread of the process; needs no new privileges set first. ""
-// when done, else why not.
+// when done, else why not. A filter is built for the system call tables of x86-64, i386, arm64
+// and 32-bit arm; on any other machine this says there is none.
 std::string InstallSyscallFilter();
 
 }  // namespace brim

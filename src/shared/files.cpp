@@ -25,6 +25,11 @@ int (*fileStepFault)() = nullptr;
 
 namespace {
 
+// What one read of a line file takes at most: a page. The programs' files are small, and a
+// larger buffer on the stack puts the calls below it on stack pages of their own, which every
+// node of the door then keeps.
+constexpr size_t kReadChunkBytes = 4096;
+
 // Before a look at a file (a stat): false, with errno set, when a test fails it.
 bool Look() {
   if (detail::fileStepFault == nullptr) return true;
@@ -363,7 +368,7 @@ FileVersion ReadLineStream(const fs::path& file, size_t maxLineBytes,
     }
     std::string line;
     bool inLine = false, afterCr = false, delivered = false;
-    char buffer[65536];
+    char buffer[kReadChunkBytes];
     for (;;) {
       ssize_t n = ::read(fd, buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;

@@ -10,7 +10,6 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/platform.h"
 #include "shared/config_file.h"
 #include "shared/files.h"
+#include "shared/random_numbers.h"
 #include "utilities/check_record.h"
 #include "utilities/title_art.h"
 
@@ -180,7 +180,7 @@ class Utilities {
   UtilState state_;
   bool firstPass_ = true;
   int fieldRow_ = 1, fieldCol_ = 1;  // where the last LineInput's field started
-  std::mt19937 rng_;
+  RandomNumbers rng_;
 };
 
 }  // namespace brim

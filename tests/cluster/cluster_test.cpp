@@ -252,7 +252,7 @@ TEST(ClusterFolder, DoorsOnTwoMountsSaveEveryPostOnceWhileTheUtilitiesEdit) {
     saved += visit->saved ? 1 : 0;
     EXPECT_TRUE(visit->saved) << "node " << visit->node << " did not see Saved.\n"
                               << visit->screen.ScreenText() << "\ntranscript:\n"
-                              << visit->line.client->Transcript() << "\nstandard error:\n"
+                              << visit->line.client.Transcript() << "\nstandard error:\n"
                               << ReadBytes(visit->errors);
     EXPECT_EQ(visit->exitCode, 0) << "node " << visit->node;
     // A stale handle that was opened again is no failure: nothing to report.
@@ -475,7 +475,7 @@ TEST(ClusterFolder, DoorsSaveEveryPostThroughABrickRestart) {
       for (auto& visit : visits) {
         visit->Pass();
         busy = busy || visit->step != Visit::Step::kDone;
-        const std::string& seen = visit->line.client->Transcript();
+        const std::string& seen = visit->line.client.Transcript();
         anySaving = anySaving || seen.find(" Saving AutoMessage.") != std::string::npos;
         saves += visit->saved ? 1 : 0;
       }

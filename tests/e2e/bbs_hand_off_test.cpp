@@ -19,7 +19,10 @@
 
 #include "platform/system_clock.h"
 #include "support/ansi_terminal.h"
+#include "support/caller_connection.h"
+#include "support/emulation.h"
 #include "support/exec_child.h"
+#include "support/headless_process.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"
 #include "support/telnet_client.h"
@@ -29,27 +32,6 @@ namespace {
 
 const std::string kDoor = BRIM_BUILD_DIR "/src/brimquil";
 const std::string kQuestion = " Post a AutoMessage (Y/[N]) _";
-
-// A caller's connection as the BBS holds it: the test's telnet client at one end, the BBS's
-// socket, which it hands to the door, at the other.
-struct BbsConnection {
-  BbsConnection() : listener(ListenOnLoopback(port)), client(port) {
-    bbsSide = accept(listener, nullptr, nullptr);
-  }
-  ~BbsConnection() {
-    if (bbsSide >= 0) close(bbsSide);
-    close(listener);
-  }
-  // The BBS's copy is closed once the door has its own, so the door's end is the last one.
-  void HandedOver() {
-    close(bbsSide);
-    bbsSide = -1;
-  }
-  uint16_t port = 0;
-  int listener;
-  TelnetClient client;
-  int bbsSide = -1;
-};
 
 // The door spawned in a folder of its own, with the files given, the connection on descriptor
 // 3 and the sysop's terminal on a pty of cols columns.
@@ -83,7 +65,7 @@ struct SpawnedDoor {
   }
 
   TempDir dir;
-  BbsConnection line;
+  CallerConnection line;
   AnsiTerminal console, caller;
   std::optional<PtyProcess> process;
 };
@@ -179,7 +161,7 @@ TEST(InetdDoor, ServesACallerOnDescriptor0AndSaysNothingOfItsOwnOnTheSocket) {
     TempDir dir;
     std::filesystem::create_directory(dir.Path() / "guest");
     if (dropFile) WriteBytes(dir.Path() / "guest/DORINFO1.DEF", kGuest);
-    BbsConnection line;
+    CallerConnection line;
     AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
     const pid_t door = SpawnLikeInetd({kDoor, "--comm=socket:0", "--telnet-server",
                                        "--dropfile=guest/DORINFO1.DEF", "/KEEP", "/Q"},
@@ -249,9 +231,37 @@ TEST(SystemdDoor, SocketActivationWithAcceptServesEachConnection) {
   waitpid(listener, nullptr, 0);
 }
 
+// Started without a terminal, as a BBS starts a socket door, the door draws no console and so
+// never loads the console's library, whose pages and relocations each node would pay.
+TEST(SocketDoor, WithoutATerminalTheDoorServesTheCallerAndNeverLoadsNcurses) {
+#if !BRIM_CURSES_ON_DEMAND
+  GTEST_SKIP() << "this build links ncursesw in";
+#endif
+  TempDir dir;
+  WriteBytes(dir.Path() / "door32.sys", kDoor32);
+  CallerConnection line;
+  HeadlessProcess door({kDoor, "/Q"}, dir.Path(), {"BRIMQUIL_RUNTIME_DIR=" + dir.Path().string()},
+                       dir.Path() / "errors", std::nullopt, line.bbsSide);
+  line.HandedOver();
+  AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
+  const long long end = brim::MonotonicMs() + 8000;
+  while (!caller.Shows(kQuestion) && brim::MonotonicMs() < end) line.client.Pump(caller, 20);
+  ASSERT_TRUE(caller.Shows(kQuestion)) << caller.ScreenText();
+  const std::string maps = ReadBytes("/proc/" + std::to_string(door.Pid()) + "/maps");
+  EXPECT_EQ(maps.find("libncursesw"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libtinfo"), std::string::npos) << maps;
+  line.client.Send("N");
+  EXPECT_EQ(door.WaitExit(), 0);
+  EXPECT_EQ(ReadBytes(dir.Path() / "errors"), "");
+}
+
 // A BBS that runs the door in a pty gives it the caller's terminal on standard error too: the
 // caller gets the notice, and the sysop's line goes to syslog only, not onto the caller's screen.
 TEST(StdioDoor, NoDropFileIsTheNoticeOnlyOnTheCallersTerminal) {
+  if (UnderEmulation()) {
+    GTEST_SKIP() << "qemu-user answers tcgetsid (TIOCGSID) wrongly, so the door under it cannot "
+                    "tell that standard input is its own controlling terminal";
+  }
   TempDir dir;
   AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
   PtyProcess door({kDoor, "--comm=stdio", "/Q"}, dir.Path(), 25, 80, {"TERM=ansi"});

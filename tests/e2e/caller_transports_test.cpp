@@ -22,6 +22,7 @@
 #include "platform/sandbox.h"
 #include "platform/system_clock.h"
 #include "support/ansi_terminal.h"
+#include "support/emulation.h"
 #include "support/exec_child.h"
 #include "support/golden.h"
 #include "support/pty_process.h"
@@ -458,6 +459,10 @@ std::pair<std::string, int> VisitLikeAByteReadingBbs(const std::filesystem::path
 }
 
 TEST(CallerOnStandardInput, ABbsThatStopsReadingWhenTheDoorEndsStillGetsItsLastBytes) {
+  if (UnderEmulation()) {
+    GTEST_SKIP() << "qemu-user answers tcgetsid (TIOCGSID) wrongly, so the door under it takes "
+                    "its own controlling terminal for a sysop's console and draws one there";
+  }
   for (int visit = 0; visit < 3; ++visit) {
     TempDir dir;
     WriteBytes(dir.Path() / "DORINFO1.DEF", RemoteDropFile());

@@ -13,6 +13,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/ansi_terminal.h"
 #include "support/pty_process.h"
@@ -90,6 +92,20 @@ HeadlessRun RunHeadless(const fs::path& dir, const std::vector<std::string>& arg
   return run;
 }
 
+// Syslog's lines less the door's notes on what of its confinement the kernel lacks, which a run
+// on an old kernel or under qemu-user (the arm64 suite) adds.
+std::vector<std::string> WithoutConfinementNotes(const std::vector<std::string>& lines) {
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    if (line.find("]: the door runs unconfined") == std::string::npos &&
+        line.find("]: the door's file system is not confined") == std::string::npos &&
+        line.find("]: the door's system calls are not filtered") == std::string::npos) {
+      kept.push_back(line);
+    }
+  }
+  return kept;
+}
+
 TEST(FailureLines, TheDoorsErrorTrapGoesToStandardErrorAndSyslogAndEndsWith1) {
   if (geteuid() != 0) GTEST_SKIP() << "a private /dev/log needs root";
   TempDir dir;
@@ -98,16 +114,17 @@ TEST(FailureLines, TheDoorsErrorTrapGoesToStandardErrorAndSyslogAndEndsWith1) {
   if (!run.exitCode) GTEST_SKIP() << "no private mount namespace here";
   EXPECT_EQ(*run.exitCode, 1);
   EXPECT_EQ(run.standardError, "brimquil: " + kDoorWhy + "\n");
-  ASSERT_EQ(run.syslog.size(), 2u);
+  const std::vector<std::string> syslog = WithoutConfinementNotes(run.syslog);
+  ASSERT_EQ(syslog.size(), 2u);
   // LOG_USER with LOG_ERR is priority 11; the ident carries the process number.
-  EXPECT_TRUE(run.syslog[0].starts_with("<11>")) << run.syslog[0];
-  EXPECT_NE(run.syslog[0].find(" brimquil["), std::string::npos) << run.syslog[0];
-  EXPECT_TRUE(run.syslog[0].ends_with("]: " + kDoorWhy)) << run.syslog[0];
+  EXPECT_TRUE(syslog[0].starts_with("<11>")) << syslog[0];
+  EXPECT_NE(syslog[0].find(" brimquil["), std::string::npos) << syslog[0];
+  EXPECT_TRUE(syslog[0].ends_with("]: " + kDoorWhy)) << syslog[0];
   // The caller log's line of the visit, a notice (priority 13), after it.
-  EXPECT_TRUE(run.syslog[1].starts_with("<13>")) << run.syslog[1];
-  EXPECT_NE(run.syslog[1].find("]: node 1: visit ended: trapped; caller unknown; line LOCAL; "),
+  EXPECT_TRUE(syslog[1].starts_with("<13>")) << syslog[1];
+  EXPECT_NE(syslog[1].find("]: node 1: visit ended: trapped; caller unknown; line LOCAL; "),
             std::string::npos)
-      << run.syslog[1];
+      << syslog[1];
 }
 
 // A caller's line the door cannot use is refused before any visit began; the caller log has
@@ -118,13 +135,13 @@ TEST(FailureLines, ALineThatCannotBeUsedIsAnErrorAndARefusedVisitInSyslog) {
   const HeadlessRun run = RunHeadless(dir.Path(), {kDoor, "--comm=socket:57", "--node=4", "/Q"});
   if (!run.exitCode) GTEST_SKIP() << "no private mount namespace here";
   EXPECT_EQ(*run.exitCode, 2);
-  ASSERT_EQ(run.syslog.size(), 2u);
-  EXPECT_TRUE(run.syslog[0].ends_with("]: --comm=socket:57: descriptor 57 is not open"))
-      << run.syslog[0];
-  EXPECT_TRUE(run.syslog[1].starts_with("<13>")) << run.syslog[1];
+  const std::vector<std::string> syslog = WithoutConfinementNotes(run.syslog);
+  ASSERT_EQ(syslog.size(), 2u);
+  EXPECT_TRUE(syslog[0].ends_with("]: --comm=socket:57: descriptor 57 is not open")) << syslog[0];
+  EXPECT_TRUE(syslog[1].starts_with("<13>")) << syslog[1];
   EXPECT_TRUE(
-      run.syslog[1].ends_with("]: node 4: visit ended: refused; caller unknown; line telnet; 0 s"))
-      << run.syslog[1];
+      syslog[1].ends_with("]: node 4: visit ended: refused; caller unknown; line telnet; 0 s"))
+      << syslog[1];
 }
 
 // A BBS that hands the door the caller's connection on standard input and output often gives

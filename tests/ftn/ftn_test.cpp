@@ -57,7 +57,9 @@ std::string VisitBoard(const Systems& systems, const std::string& name, const st
   const bool done = visit.RunToEnd(30000);
   visit.Stop();
   EXPECT_TRUE(done) << visit.screen.ScreenText() << "\n" << ReadBytes(visit.errors);
-  if (!text.empty()) EXPECT_TRUE(visit.saved) << visit.screen.ScreenText();
+  if (!text.empty()) {
+    EXPECT_TRUE(visit.saved) << visit.screen.ScreenText();
+  }
   EXPECT_EQ(visit.exitCode, 0);
   return visit.board;
 }

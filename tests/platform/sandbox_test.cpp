@@ -62,7 +62,10 @@ ChildEnd RunConfined(const SandboxPlan& plan, const std::function<std::string()>
     const Confinement done = ConfineProcess(plan);
     std::string text = done.missing.empty() ? "confined" : "";
     for (const std::string& line : done.missing) text += line + "; ";
-    text += "\n" + body();
+    // The confinement goes first: a body whose call is let through may not come back (exec).
+    text += "\n";
+    if (write(report[1], text.data(), text.size()) < 0) _exit(2);
+    text = body();
     if (write(report[1], text.data(), text.size()) < 0) _exit(2);
     _exit(0);
   }

@@ -116,7 +116,7 @@ std::string RunInChild(const TrapCase& c, const fs::path& dir) {
 
 TrapOutcome RunCase(const TrapCase& c, const fs::path& dir) {
   int pipeFds[2];
-  if (pipe(pipeFds) != 0) return TrapOutcome{"no pipe", -1, {}};
+  if (pipe(pipeFds) != 0) return TrapOutcome{"no pipe", -1, {}, {}};
   const pid_t pid = fork();
   if (pid == 0) {
     close(pipeFds[0]);

@@ -1,8 +1,11 @@
 // The hand-off from the BBS: the drop file's names and layouts, and the visits that cannot be
 // served, which end at once with the reason for the sysop and a notice for the caller.
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
+#include "platform/caller_line/forwarding_link.h"
 #include "platform/diagnostics.h"
 #include "support/scenario.h"
 
@@ -284,6 +287,47 @@ TEST(StartupDone, ComesOnceWhenTheFilesAreReadAndTheLineAndConsoleAreOpen) {
   EXPECT_EQ(v.platform.statuses.back().stage, "ending");
   EXPECT_TRUE(v.platform.link.everOpened);
   EXPECT_TRUE(v.Exists("DORINFO1.OLD"));
+}
+
+// What the caller sends is parsed only by a confined door: the terminal's question and the
+// first look for received bytes come after StartupDone.
+class FirstReadRecorder final : public ForwardingLink {
+ public:
+  FirstReadRecorder(std::unique_ptr<CallerLink> inner, const FakePlatform& platform,
+                    std::optional<bool>& confinedAtFirstRead)
+      : ForwardingLink(std::move(inner)), platform_(platform), confined_(confinedAtFirstRead) {}
+  bool DataWaiting() override {
+    Note();
+    return inner_->DataWaiting();
+  }
+  uint8_t ReadByte() override {
+    Note();
+    return inner_->ReadByte();
+  }
+  std::optional<MonoMs> LearnTerminal(MonoMs now, bool mayAsk) override {
+    Note();
+    return inner_->LearnTerminal(now, mayAsk);
+  }
+
+ private:
+  void Note() {
+    if (!confined_) confined_ = !platform_.startupsDone.empty();
+  }
+  const FakePlatform& platform_;
+  std::optional<bool>& confined_;
+};
+
+TEST(StartupDone, ComesBeforeTheFirstLookAtWhatTheCallerSent) {
+  HandOff v;
+  v.Write("DORINFO1.DEF", kDorinfo);
+  std::optional<bool> confinedAtFirstRead;
+  v.platform.WrapLink([&](std::unique_ptr<CallerLink> inner) {
+    return std::make_unique<FirstReadRecorder>(std::move(inner), v.platform, confinedAtFirstRead);
+  });
+  v.platform.CallerAt(0, "\xff\xfb\x18hello");
+  EXPECT_EQ(v.Run(), 0);
+  ASSERT_TRUE(confinedAtFirstRead.has_value());
+  EXPECT_TRUE(*confinedAtFirstRead);
 }
 
 TEST(StartupDone, AVisitThatEndsInStartUpNeverGetsThere) {

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/system_clock.h"
+#include "support/exec_child.h"
 #include "support/scenario.h"
 
 namespace brim::test {
@@ -26,14 +26,6 @@ std::string NodeDropFile(int node, const std::string& firstName, const std::stri
     bytes += line + "\r\n";
   }
   return bytes;
-}
-
-CallerConnection::CallerConnection() {
-  uint16_t port = 0;
-  int listener = ListenOnLoopback(port);
-  client = std::make_unique<TelnetClient>(port);
-  doorSide = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-  close(listener);
 }
 
 Visit::Visit(const std::string& door, int node, const fs::path& folder, const std::string& text,
@@ -60,7 +52,7 @@ Visit::Visit(const std::string& door, int node, const fs::path& folder, const st
     dup2(in, 0);
     dup2(err, 1);
     dup2(err, 2);
-    dup2(line.doorSide, 3);
+    HandDown(line.bbsSide, 3);
     // Each node its own number, so its console socket (in the scratch folder) is its own.
     setenv("BRIMQUIL_RUNTIME_DIR", errors.parent_path().c_str(), 1);
     const std::string dropFile = "--dropfile=node" + std::to_string(node) + "/DORINFO1.DEF";
@@ -69,7 +61,7 @@ Visit::Visit(const std::string& door, int node, const fs::path& folder, const st
           nullptr);
     _exit(127);
   }
-  close(line.doorSide);
+  line.HandedOver();
   if (start == Start::kHeld) {
     close(held[0]);
     hold_ = held[1];
@@ -82,7 +74,7 @@ void Visit::Release() {
 }
 
 void Visit::Pass() {
-  line.client->Pump(screen, 1);
+  line.client.Pump(screen, 1);
   switch (step) {
     case Step::kQuestion:
       if (screen.Shows(" Post a AutoMessage (Y/[N]) _")) {
@@ -100,12 +92,12 @@ void Visit::Pass() {
     case Step::kDone:
       break;
   }
-  if (line.client->Transcript().find("Saved.") != std::string::npos) saved = true;
+  if (line.client.Transcript().find("Saved.") != std::string::npos) saved = true;
   int status = 0;
   if (!exitCode && waitpid(pid, &status, WNOHANG) == pid) {
     exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  if (exitCode && (line.client->ServerClosed() || saved)) step = Step::kDone;
+  if (exitCode && (line.client.ServerClosed() || saved)) step = Step::kDone;
 }
 
 bool Visit::RunToEnd(long long limitMs) {
@@ -115,7 +107,7 @@ bool Visit::RunToEnd(long long limitMs) {
 }
 
 void Visit::Answer(const std::string& keys, Step next) {
-  line.client->Send(keys);
+  line.client.Send(keys);
   step = next;
 }
 

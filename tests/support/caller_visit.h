@@ -12,20 +12,12 @@
 #include <string>
 
 #include "support/ansi_terminal.h"
-#include "support/telnet_client.h"
+#include "support/caller_connection.h"
 
 namespace brim::test {
 
 // A caller's DORINFO1.DEF on node N: a 38400 baud line, access level 100, 30 minutes left.
 std::string NodeDropFile(int node, const std::string& firstName, const std::string& lastName);
-
-// A listening socket on an ephemeral loopback port; the caller connects, and the accepted end
-// is the descriptor the BBS hands the door.
-struct CallerConnection {
-  CallerConnection();
-  std::unique_ptr<TelnetClient> client;
-  int doorSide = -1;
-};
 
 struct Visit {
   enum class Step { kQuestion, kEditor, kSaveMenu, kEnd, kDone };

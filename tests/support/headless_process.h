@@ -15,10 +15,12 @@ namespace brim::test {
 class HeadlessProcess {
  public:
   // Starts argv[0] (a path) in dir with env added to the environment; what it writes goes to
-  // output. With a user, the program runs as that user (and group), which takes root.
+  // output. With a user, the program runs as that user (and group), which takes root. fd3,
+  // when given, is handed down as descriptor 3, as a BBS hands a socket door the caller's
+  // connection.
   HeadlessProcess(const std::vector<std::string>& argv, const std::filesystem::path& dir,
                   const std::vector<std::string>& env, const std::filesystem::path& output,
-                  std::optional<uid_t> user = std::nullopt);
+                  std::optional<uid_t> user = std::nullopt, int fd3 = -1);
   // A program still running is killed.
   ~HeadlessProcess();
   HeadlessProcess(const HeadlessProcess&) = delete;
@@ -30,6 +32,8 @@ class HeadlessProcess {
   pid_t Pid() const { return pid_; }
   // CPU time the ended program used, in microseconds.
   long long CpuMicroseconds() const;
+  // The page faults it took (minor ones: no disk read).
+  long long PageFaults() const { return usage_.ru_minflt; }
 
  private:
   pid_t pid_ = -1;

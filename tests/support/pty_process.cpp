@@ -35,10 +35,7 @@ PtyProcess::PtyProcess(const std::vector<std::string>& argv, const std::filesyst
     dup2(slave_, STDIN_FILENO);
     dup2(slave_, STDOUT_FILENO);
     dup2(slave_, STDERR_FILENO);
-    if (fd3 >= 0) {
-      dup2(fd3, 3);
-      fcntl(3, F_SETFD, 0);
-    }
+    if (fd3 >= 0) HandDown(fd3, 3);
     if (chdir(dir.c_str()) != 0) _exit(126);
     // The size comes from the terminal, as in a window, not from the test runner's shell.
     unsetenv("LINES");

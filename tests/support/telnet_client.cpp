@@ -93,6 +93,12 @@ void TelnetClient::Pump(AnsiTerminal& terminal, int ms) {
   }
 }
 
+bool TelnetClient::AwaitData(int ms) {
+  if (fd_ < 0) return false;
+  pollfd ready{fd_, POLLIN, 0};
+  return poll(&ready, 1, ms) > 0;
+}
+
 void TelnetClient::Take(uint8_t byte, AnsiTerminal& terminal) {
   switch (state_) {
     case State::kData:

@@ -29,6 +29,9 @@ class TelnetClient {
   bool Connected() const { return fd_ >= 0; }
   // Reads for up to ms milliseconds, or until the server closes.
   void Pump(AnsiTerminal& terminal, int ms);
+  // Waits up to ms milliseconds for the server to send or close, and takes nothing; true when
+  // it did.
+  bool AwaitData(int ms);
   // Sends bytes as they are (the test escapes 0xFF itself when it means data).
   void Send(std::string_view bytes);
   void Close();

@@ -138,6 +138,13 @@ TEST(FtnEcho, TheBodysAreaMsgIdAndTextLinesWithoutKludgesTearOriginOrSeenBy) {
   EXPECT_EQ(ReadEchoBody("Author: A\r").area, "");  // netmail
 }
 
+TEST(FtnEcho, ABodyOfNothingButLineEndsKeepsAtMostItsCapOfTextLines) {
+  const EchoBody body = ReadEchoBody("AREA:FSX_DAT\r" + std::string(1000000, '\r') +
+                                     "\x01MSGID: 21:1/200.1 1\rAuthor: A\r");
+  EXPECT_EQ(body.lines, std::vector<std::string>(kEchoTextLineLimit, ""));
+  EXPECT_EQ(body.msgId, "21:1/200.1 1");
+}
+
 TEST(FtnEcho, AWrittenBodyNamesTheBoardInMsgIdOriginSeenByAndPath) {
   EchoOut out;
   out.area = "FSX_DAT";
@@ -179,7 +186,9 @@ TEST(FtnDate, PackedDatesBothWays) {
   for (const auto& c : cases) {
     std::optional<Moment> moment = ParsePackedDateTime(c.text);
     ASSERT_EQ(moment.has_value(), c.valid) << c.text;
-    if (c.valid) EXPECT_EQ(moment->date, c.date) << c.text;
+    if (c.valid) {
+      EXPECT_EQ(moment->date, c.date) << c.text;
+    }
   }
 }
 

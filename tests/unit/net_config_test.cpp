@@ -59,6 +59,8 @@ TEST(NetConfig, EachProblemIsOneLineNamingTheLine) {
        "BRIMQUIL.NET line 2: uplink \"21:1:100\" is no FTN address (zone:net/node or "
        "zone:net/node.point, such as 21:1/100.1)"},
       {{"address = 21:1/100", "uplink = 21:1/100"}, "BRIMQUIL.NET: no bbs line"},
+      {{"address = 21:1/100", "uplink = 21:1/100", "bbs = B", "inbound = i", "outbound = o"},
+       "BRIMQUIL.NET line 2: uplink is the board's address"},
       {{"password = 123456789"}, "BRIMQUIL.NET line 1: password is longer than 8 characters"},
       {{"bbs = a~b"}, "BRIMQUIL.NET line 1: bbs may hold only printable characters other than ~"},
       {{"bbs = " + std::string(600, 'b')}, "BRIMQUIL.NET line 1: the line is too long"},

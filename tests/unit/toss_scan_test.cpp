@@ -199,6 +199,19 @@ TEST(InterBbs, TheFilterTheDateAndTheLayoutDecideWhatComesIn) {
   EXPECT_EQ(test::Occurrences(log, "BRIMQUILL NET"), 5u);
 }
 
+// A log whose first line is as long as a line can be read (the zeros a crash can leave at a
+// file's start): the mark still knows the log, so the posts it holds are not sent again.
+TEST(InterBbs, ALogWithAnOverlongFirstLineIsNotSentAgainByTheNextScans) {
+  Board a(Address{21, 1, 100, 1}, "Board A");
+  WriteBytes(a.Folder() / kLogFileName, std::string(kMaxLineBytes + 100, '\0') + "\r\n");
+  a.Post("ONE", "before the first scan");
+  EXPECT_TRUE(a.ScanNow().first);
+  EXPECT_EQ(a.ScanNow().oneliners, 0);
+  a.Post("TWO", "after it");
+  EXPECT_EQ(a.ScanNow().oneliners, 1);
+  EXPECT_EQ(a.ScanNow().oneliners, 0);
+}
+
 TEST(InterBbs, APacketThatCannotBeTossedIsSetAsideWithItsReason) {
   Board b(Address{21, 1, 200, 1}, "Board B");
   Packet good;

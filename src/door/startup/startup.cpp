@@ -53,8 +53,10 @@ Stage Door::Startup() {
   nodeKnown_ = true;
   PublishConsoleStatus();
   NoteUnwritableFolder();
-  // Nothing from here on opens a file outside the door's folder: the platform may confine it.
+  // Nothing from here on opens a file outside the door's folder, and no caller's byte has been
+  // read yet: the platform may confine the door.
   platform_.StartupDone();
+  if (portOpen_) GreetCaller();
   StartupCountdown();
   EnterBoardPause();
   return Stage::Board;

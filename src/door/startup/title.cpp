@@ -89,6 +89,12 @@ bool Door::OpenCallerPort() {
   // The visit is served now; a visit refused before this point keeps its drop file for the
   // next try.
   RenameDropFile();
+  return true;
+}
+
+// The caller's first bytes are read here, once start-up has confined the door: the terminal's
+// answer to the question, and telnet's negotiations.
+void Door::GreetCaller() {
   LearnCallerTerminal(platform_, !NoAnsi());
   if (const std::string note = platform_.Link().TerminalNote(); !note.empty()) {
     LocalField("Terminal", note);
@@ -104,7 +110,6 @@ bool Door::OpenCallerPort() {
   term_.RemoteOutput = true;
   SendString(std::string("Loading...") + kLineEnd);
   if (!NoAnsi()) SendRemoteTitle();
-  return true;
 }
 
 void Door::SendRemoteTitle() {

@@ -1,5 +1,6 @@
 // Waiting for one caller on a listening address.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/caller_line/socket_link.h"
 
@@ -59,18 +61,67 @@ class StopSignals {
   struct sigaction previous_[sizeof kStopSignals / sizeof kStopSignals[0]];
 };
 
-std::string Describe(const sockaddr* address, socklen_t length) {
-  char host[NI_MAXHOST], service[NI_MAXSERV];
-  if (getnameinfo(address, length, host, sizeof host, service, sizeof service,
-                  NI_NUMERICHOST | NI_NUMERICSERV) != 0) {
-    return "?";
+// The address as the waiting line shows it: 127.0.0.1:2323 or [::1]:2323. (inet_ntop rather
+// than getnameinfo, which would bring NSS into a static build.)
+std::string Describe(const sockaddr* address) {
+  char host[INET6_ADDRSTRLEN] = "?";
+  if (address->sa_family == AF_INET6) {
+    const auto* six = reinterpret_cast<const sockaddr_in6*>(address);
+    inet_ntop(AF_INET6, &six->sin6_addr, host, sizeof host);
+    std::string shown = "[" + std::string(host);
+    if (six->sin6_scope_id) shown += "%" + std::to_string(six->sin6_scope_id);
+    return shown + "]:" + std::to_string(ntohs(six->sin6_port));
   }
-  return std::strchr(host, ':') ? "[" + std::string(host) + "]:" + service
-                                : std::string(host) + ":" + service;
+  const auto* four = reinterpret_cast<const sockaddr_in*>(address);
+  inet_ntop(AF_INET, &four->sin_addr, host, sizeof host);
+  return std::string(host) + ":" + std::to_string(ntohs(four->sin_port));
 }
 
-// A listening socket on the first of the address's forms that binds, or -1 with error set.
-int Listen(const std::string& address, uint16_t port, std::string& error, std::string& where) {
+// One form of the listening address, in the order they are tried.
+struct ListenForm {
+  sockaddr_storage address{};
+  socklen_t length = 0;
+};
+
+#if BRIM_STATIC
+// A static program cannot use the host's NSS modules (they would be loaded from the host's
+// glibc, of another version), so it resolves no names: a numeric IPv4 or IPv6 address, or
+// "localhost", which names the loopback address everywhere.
+ListenForm Numeric(int family, const void* host, uint16_t port) {
+  ListenForm form;
+  if (family == AF_INET6) {
+    auto* six = reinterpret_cast<sockaddr_in6*>(&form.address);
+    six->sin6_family = AF_INET6;
+    six->sin6_port = htons(port);
+    std::memcpy(&six->sin6_addr, host, sizeof six->sin6_addr);
+    form.length = sizeof *six;
+  } else {
+    auto* four = reinterpret_cast<sockaddr_in*>(&form.address);
+    four->sin_family = AF_INET;
+    four->sin_port = htons(port);
+    std::memcpy(&four->sin_addr, host, sizeof four->sin_addr);
+    form.length = sizeof *four;
+  }
+  return form;
+}
+
+std::vector<ListenForm> Resolve(const std::string& address, uint16_t port, std::string& error) {
+  const in_addr any4{htonl(INADDR_ANY)}, loop4{htonl(INADDR_LOOPBACK)};
+  if (address.empty()) {
+    return {Numeric(AF_INET6, &in6addr_any, port), Numeric(AF_INET, &any4, port)};
+  }
+  if (address == "localhost") {
+    return {Numeric(AF_INET6, &in6addr_loopback, port), Numeric(AF_INET, &loop4, port)};
+  }
+  in_addr four;
+  in6_addr six;
+  if (inet_pton(AF_INET, address.c_str(), &four) == 1) return {Numeric(AF_INET, &four, port)};
+  if (inet_pton(AF_INET6, address.c_str(), &six) == 1) return {Numeric(AF_INET6, &six, port)};
+  error = address + ": not an IP address; a static build takes no names";
+  return {};
+}
+#else
+std::vector<ListenForm> Resolve(const std::string& address, uint16_t port, std::string& error) {
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -87,26 +138,44 @@ int Listen(const std::string& address, uint16_t port, std::string& error, std::s
   }
   if (failed) {
     error = (node ? address : std::string("*")) + ": " + gai_strerror(failed);
-    return -1;
+    return {};
   }
-  int listener = -1;
-  for (addrinfo* at = found; at && listener < 0; at = at->ai_next) {
-    listener = socket(at->ai_family, at->ai_socktype | SOCK_CLOEXEC, at->ai_protocol);
-    if (listener < 0) continue;
-    int on = 1, off = 0;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (at->ai_family == AF_INET6 && !node) {
-      setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
-    }
-    if (bind(listener, at->ai_addr, at->ai_addrlen) == 0 && listen(listener, 1) == 0) {
-      where = Describe(at->ai_addr, at->ai_addrlen);
-    } else {
-      error = address + ":" + service + ": " + std::strerror(errno);
-      close(listener);
-      listener = -1;
-    }
+  std::vector<ListenForm> forms;
+  for (addrinfo* at = found; at; at = at->ai_next) {
+    ListenForm form;
+    std::memcpy(&form.address, at->ai_addr, at->ai_addrlen);
+    form.length = at->ai_addrlen;
+    forms.push_back(form);
   }
   freeaddrinfo(found);
+  return forms;
+}
+#endif
+
+// A listening socket on the first of the address's forms that binds, or -1 with error set.
+int Listen(const std::string& address, uint16_t port, std::string& error, std::string& where) {
+  int listener = -1;
+  for (const ListenForm& form : Resolve(address, port, error)) {
+    const auto* at = reinterpret_cast<const sockaddr*>(&form.address);
+    const std::string named = address + ":" + std::to_string(port) + ": ";
+    listener = socket(at->sa_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) {
+      error = named + std::strerror(errno);
+      continue;
+    }
+    int on = 1, off = 0;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (at->sa_family == AF_INET6 && address.empty()) {
+      setsockopt(listener, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
+    }
+    if (bind(listener, at, form.length) == 0 && listen(listener, 1) == 0) {
+      where = Describe(at);
+      break;
+    }
+    error = named + std::strerror(errno);
+    close(listener);
+    listener = -1;
+  }
   return listener;
 }
 

@@ -38,6 +38,9 @@ class CallerLink {
   virtual void Send(std::string_view bytes) = 0;
   // Writes the queued bytes out.
   virtual void Flush() = 0;
+  // True when a received byte is there to read. A transport on a descriptor reads it here only
+  // until a read finds it empty; after that, what arrives is taken in by Service, when the
+  // platform's wait finds the descriptor ready, so a pass after a quiet wait reads nothing.
   virtual bool DataWaiting() = 0;
   // The next received byte, 0 when none is buffered.
   virtual uint8_t ReadByte() = 0;

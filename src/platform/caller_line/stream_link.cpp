@@ -23,6 +23,9 @@ constexpr int kMostPurgedChunks = 16;
 // full of protocol commands (telnet NOPs and the like) and hardly any data: the line rests this
 // long before it is read again, so such a flood cannot hold a core.
 constexpr long long kFloodRestMs = 50;
+// The output queue's room from the start: a whole screen (the board is about 3.8 KB), so the
+// first screens do not grow it step by step and leave each smaller copy behind on the heap.
+constexpr size_t kFirstQueueBytes = 4096;
 
 bool IsSocket(int fd) {
   struct stat info {};
@@ -65,6 +68,8 @@ void StreamLink::Open(const LineParams& params) {
   outIsSocket_ = IsSocket(outFd_);
   open_ = true;
   gone_ = false;
+  drained_ = false;
+  queued_.reserve(kFirstQueueBytes);
   protocol_->Start(queued_);
 }
 
@@ -83,7 +88,7 @@ void StreamLink::Flush() {
 
 bool StreamLink::DataWaiting() {
   if (!open_) return false;
-  if (Received() == 0 && !gone_) Pull();
+  if (Received() == 0 && !gone_ && !drained_) Pull();
   return Received() > 0;
 }
 
@@ -137,6 +142,7 @@ int StreamLink::WriteFd() const {
 
 void StreamLink::Service() {
   if (!open_ || gone_) return;
+  drained_ = false;
   if (Received() < kMostReceived) Pull();
   WriteOut();
 }
@@ -160,7 +166,10 @@ size_t StreamLink::Pull() {
     char bytes[4096];
     ssize_t got = read(inFd_, bytes, std::min(room, sizeof bytes));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      drained_ = true;
+      break;
+    }
     if (got <= 0) {
       Lost();  // end of stream, a reset, or EIO from a hung-up terminal
       break;

@@ -80,6 +80,9 @@ class StreamLink : public CallerLink {
   bool open_ = false, gone_ = false, outIsSocket_ = false;
   std::string received_;
   size_t readAt_ = 0;
+  // The last read found the descriptor empty. Until the platform's wait, which polls it before
+  // it sleeps, finds it ready (Service), there is nothing to read there.
+  bool drained_ = false;
   std::string queued_;
   std::string openError_;
   long long restUntil_ = 0;  // monotonic ms

@@ -22,15 +22,20 @@ Key ConsoleKeyboard::ReadKey() {
 
 void ConsoleKeyboard::Pump() {
   MonoMs now = clock_.Mono();
-  if (fd_ >= 0) {
+  if (fd_ >= 0 && !quiet_) {
     pollfd ready{fd_, POLLIN, 0};
-    if (poll(&ready, 1, 0) > 0 && ready.revents != 0) TakeInput(now);
+    if (poll(&ready, 1, 0) > 0 && ready.revents != 0) {
+      TakeInput(now);
+    } else {
+      quiet_ = true;
+    }
   }
   decoder_.Tick(now);
 }
 
 void ConsoleKeyboard::TakeInput(MonoMs now) {
   if (fd_ < 0) return;
+  quiet_ = false;
   char bytes[kReadSize];
   ssize_t count = read(fd_, bytes, sizeof bytes);
   if (count > 0) {

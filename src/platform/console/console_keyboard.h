@@ -37,6 +37,9 @@ class ConsoleKeyboard final : public Keyboard {
 
   int fd_;
   bool hungUp_ = false;
+  // A look found the terminal quiet. Until the platform's wait, which polls it before it
+  // sleeps, finds it ready (TakeInput), there is nothing to look for.
+  bool quiet_ = false;
   Clock& clock_;
   KeyDecoder decoder_;
   std::deque<Key>* more_ = nullptr;

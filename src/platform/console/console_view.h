@@ -31,8 +31,11 @@ std::unique_ptr<ConsoleView> MakeHeadlessView();
 
 // A full-screen view on the terminal open at inFd and outFd (they stay owned by the caller),
 // of the given terminal type ("" for $TERM), in raw keyboard mode. nullptr when there is no
-// usable terminal there (not a tty, unknown type, no cursor addressing).
-std::unique_ptr<ConsoleView> MakeTerminalView(int inFd, int outFd, const char* termType = "");
+// usable terminal there (not a tty, unknown type, no cursor addressing); why, when given, then
+// says what the sysop can mend, where that is known (no terminfo entry for the type). A view
+// that draws less than it should says why there too (no UTF-8 locale).
+std::unique_ptr<ConsoleView> MakeTerminalView(int inFd, int outFd, const char* termType = "",
+                                              std::string* why = nullptr);
 
 // What a terminal smaller than the screen shows instead, fitted into its width.
 std::vector<std::string> TooSmallLines(int cols, int rows);

@@ -1,7 +1,7 @@
 // The sysop's console through ncursesw. Keys are not read through curses: the platform reads
-// the raw bytes from the same tty and decodes them itself.
+// the raw bytes from the same tty and decodes them itself. The library is reached as
+// curses_library.h says: its variables through functions, and no macro that names stdscr.
 
-#include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
@@ -12,11 +12,16 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <optional>
+#include <vector>
 
 #include "platform/console/console_colors.h"
 #include "platform/console/console_view.h"
+#include "platform/console/curses_library.h"
+#include "platform/console/terminfo_search.h"
 #include "platform/cp437_glyphs.h"
 #include "platform/terminal_restore.h"
 
@@ -33,6 +38,44 @@ bool UseUtf8Characters() {
   if (std::setlocale(LC_CTYPE, "") && Utf8Locale()) return true;
   return std::setlocale(LC_CTYPE, "C.UTF-8") && Utf8Locale();
 }
+
+// Points ncurses at the folder that holds the terminal's entry, for one newterm, and then puts
+// TERMINFO back as it was.
+class TerminfoFolder {
+ public:
+  // why: what to tell the sysop when no place has the entry.
+  TerminfoFolder(const char* term, std::string& why) {
+    const char* terminfo = std::getenv("TERMINFO");
+    if (terminfo) saved_ = terminfo;
+    const std::vector<std::string> places =
+        TerminfoPlaces({terminfo, std::getenv("HOME"), std::getenv("TERMINFO_DIRS")});
+    const std::string place = FindTerminfo(term, places);
+    if (place.empty()) {
+      std::string looked;
+      for (const std::string& where : places) looked += (looked.empty() ? "" : ", ") + where;
+      why = std::string("no terminfo entry for the terminal type ") + term + " in " + looked +
+            " (TERMINFO may name the folder of one)";
+      return;
+    }
+    set_ = setenv("TERMINFO", place.c_str(), 1) == 0;
+    found_ = true;
+  }
+  ~TerminfoFolder() {
+    if (!set_) return;
+    if (saved_) {
+      setenv("TERMINFO", saved_->c_str(), 1);
+    } else {
+      unsetenv("TERMINFO");
+    }
+  }
+  TerminfoFolder(const TerminfoFolder&) = delete;
+  TerminfoFolder& operator=(const TerminfoFolder&) = delete;
+  bool Found() const { return found_; }
+
+ private:
+  std::optional<std::string> saved_;
+  bool set_ = false, found_ = false;
+};
 
 std::string Capability(const char* name) {
   const char* value = tigetstr(name);
@@ -55,7 +98,7 @@ class TerminalView final : public ConsoleView {
   TerminalView(int inFd, int outFd) : inFd_(inFd), outFd_(outFd) {}
   ~TerminalView() override { Close(); }
 
-  bool Open(const char* termType);
+  bool Open(const char* termType, std::string& why);
   bool Headless() const override { return false; }
   int InputFd() const override { return inFd_; }
   void Render(const LocalScreen& screen) override;
@@ -84,9 +127,12 @@ class TerminalView final : public ConsoleView {
   int cursorShown_ = -1;  // the visibility last asked of the terminal
 };
 
-bool TerminalView::Open(const char* termType) {
+bool TerminalView::Open(const char* termType, std::string& why) {
   if (!isatty(inFd_) || !isatty(outFd_) || tcgetattr(inFd_, &saved_) != 0) return false;
   bool utf8 = UseUtf8Characters();
+  if (!utf8) {
+    why = "no UTF-8 locale here (C.UTF-8): the console shows the PC's drawing characters as ?";
+  }
   for (int byte = 0; byte < 256; ++byte) {
     char32_t glyph = Cp437Glyph(static_cast<unsigned char>(byte));
     bool drawable = glyph < 0x7F || (utf8 && wcwidth(static_cast<wchar_t>(glyph)) == 1);
@@ -101,7 +147,11 @@ bool TerminalView::Open(const char* termType) {
     Release();
     return false;
   }
-  screen_ = newterm(termType && *termType ? termType : nullptr, out_, in_);
+  const char* term = termType && *termType ? termType : std::getenv("TERM");
+  if (term && *term) {
+    TerminfoFolder folder(term, why);
+    if (folder.Found()) screen_ = newterm(term, out_, in_);
+  }
   if (!screen_) {
     Release();
     return false;
@@ -113,18 +163,18 @@ bool TerminalView::Open(const char* termType) {
     Release();
     return false;
   }
-  WithoutScreenSwitch("smcup", [] { refresh(); });
+  WithoutScreenSwitch("smcup", [] { wrefresh(curses::Stdscr()); });
   // The terminal's own size, even where LINES or COLUMNS say otherwise.
   Resize();
   raw();
   noecho();
   nonl();
-  intrflush(stdscr, FALSE);
+  intrflush(curses::Stdscr(), FALSE);
   // Keys are read by the platform; curses need not look for them in the middle of an update.
   typeahead(-1);
-  keypad(stdscr, FALSE);
+  keypad(curses::Stdscr(), FALSE);
   if (has_colors() && start_color() == OK) {
-    plan_ = ColorPlan(COLORS, COLOR_PAIRS);
+    plan_ = ColorPlan(curses::Colors(), curses::ColorPairs());
     if (plan_.UsesPairZero()) {
       PairColors zero = plan_.DefaultPair();
       assume_default_colors(zero.fg, zero.bg);
@@ -185,13 +235,13 @@ void TerminalView::WithoutScreenSwitch(const char* capability, void (*step)()) {
 
 void TerminalView::Render(const LocalScreen& screen) {
   if (!screen_) return;
-  if (LINES < LocalScreen::kRows || COLS < LocalScreen::kCols) {
+  if (curses::Lines() < LocalScreen::kRows || curses::Cols() < LocalScreen::kCols) {
     ShowTooSmall();
     return;
   }
   if (tooSmallShown_) {
     tooSmallShown_ = false;
-    erase();
+    werase(curses::Stdscr());
   }
   for (int row = 1; row <= LocalScreen::kRows; ++row) {
     for (int col = 1; col <= LocalScreen::kCols; ++col) {
@@ -204,7 +254,7 @@ void TerminalView::Render(const LocalScreen& screen) {
   }
   shadowValid_ = true;
   PlaceCursor(screen);
-  wnoutrefresh(stdscr);
+  wnoutrefresh(curses::Stdscr());
   doupdate();
 }
 
@@ -218,7 +268,7 @@ void TerminalView::DrawCell(int row, int col, const Cell& cell) {
   cchar_t wide;
   setcchar(&wide, text, attrs, static_cast<short>(look.pair), nullptr);
   // The bottom-right cell reports an error as the cursor cannot move past it; it is drawn.
-  mvadd_wch(row - 1, col - 1, &wide);
+  mvwadd_wch(curses::Stdscr(), row - 1, col - 1, &wide);
 }
 
 void TerminalView::PlaceCursor(const LocalScreen& screen) {
@@ -227,22 +277,24 @@ void TerminalView::PlaceCursor(const LocalScreen& screen) {
     curs_set(visible);
     cursorShown_ = visible;
   }
-  move(screen.Row() - 1, screen.Col() - 1);
+  wmove(curses::Stdscr(), screen.Row() - 1, screen.Col() - 1);
 }
 
 void TerminalView::ShowTooSmall() {
   shadowValid_ = false;
   if (tooSmallShown_) return;
   tooSmallShown_ = true;
-  attrset(A_NORMAL);
-  erase();
-  std::vector<std::string> lines = TooSmallLines(COLS, LINES);
-  for (int i = 0; i < static_cast<int>(lines.size()) && i < LINES; ++i) {
-    mvaddnstr(i, 0, lines[i].c_str(), COLS);
+  WINDOW* window = curses::Stdscr();
+  wattrset(window, A_NORMAL);
+  werase(window);
+  const int rows = curses::Lines(), cols = curses::Cols();
+  std::vector<std::string> lines = TooSmallLines(cols, rows);
+  for (int i = 0; i < static_cast<int>(lines.size()) && i < rows; ++i) {
+    mvwaddnstr(window, i, 0, lines[i].c_str(), cols);
   }
   curs_set(0);
   cursorShown_ = 0;
-  wnoutrefresh(stdscr);
+  wnoutrefresh(window);
   doupdate();
 }
 
@@ -254,7 +306,7 @@ void TerminalView::Resize() {
   }
   shadowValid_ = false;
   tooSmallShown_ = false;
-  clearok(curscr, TRUE);
+  clearok(curses::Curscr(), TRUE);
 }
 
 void TerminalView::Bell() {
@@ -284,9 +336,18 @@ std::unique_ptr<ConsoleView> MakeHeadlessView() {
   return std::make_unique<HeadlessView>();
 }
 
-std::unique_ptr<ConsoleView> MakeTerminalView(int inFd, int outFd, const char* termType) {
+std::unique_ptr<ConsoleView> MakeTerminalView(int inFd, int outFd, const char* termType,
+                                              std::string* why) {
+  std::string missing;
+  if (!curses::Load(missing)) {
+    if (why) *why = "the console cannot be drawn without ncursesw: " + missing;
+    return nullptr;
+  }
   auto view = std::make_unique<TerminalView>(inFd, outFd);
-  if (!view->Open(termType)) return nullptr;
+  std::string trouble;
+  const bool opened = view->Open(termType, trouble);
+  if (why) *why = trouble;
+  if (!opened) return nullptr;
   return view;
 }
 

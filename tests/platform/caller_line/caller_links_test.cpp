@@ -44,13 +44,15 @@ void WriteAll(int fd, std::string_view bytes) {
   ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
 }
 
-// Everything the link has received, taken as the door takes it.
+// Everything the link has received, taken as the door takes it, with the platform's wait
+// between the passes.
 std::string Drain(CallerLink& link) {
   std::string got;
   for (int tries = 0; tries < 50; ++tries) {
     while (link.DataWaiting()) got.push_back(static_cast<char>(link.ReadByte()));
     pollfd ready{link.PollFd(), POLLIN, 0};
     if (ready.fd < 0 || poll(&ready, 1, 20) <= 0) break;
+    link.Service();
   }
   return got;
 }
@@ -158,6 +160,24 @@ TEST(SocketLink, ClosingAfterTheCallerHungUpEndsWithoutTheLingerWait) {
   const long long ms =
       (end.tv_sec - start.tv_sec) * 1000LL + (end.tv_nsec - start.tv_nsec) / 1000000;
   EXPECT_LT(ms, 500);  // the linger allows 1000 ms
+}
+
+// An idle line costs no reads: once a read found it empty, what comes next is taken in when
+// the platform's wait finds the descriptor ready, and a hang-up is seen the same way.
+TEST(SocketLink, AQuietLineIsReadAgainOnlyOnceTheWaitFindsItReady) {
+  SocketPair pair;
+  auto link = MakeSocketLink(pair.door(), TelnetRole::kNone, true);
+  link->Open(LineParams{});
+  EXPECT_FALSE(link->DataWaiting());
+  WriteAll(pair.client(), "Y");
+  EXPECT_FALSE(link->DataWaiting());  // not looked for before the wait
+  link->Service();
+  ASSERT_TRUE(link->DataWaiting());
+  EXPECT_EQ(link->ReadByte(), 'Y');
+  EXPECT_FALSE(link->DataWaiting());
+  pair.CloseClient();
+  link->Service();
+  EXPECT_FALSE(link->CarrierPresent());
 }
 
 // A flood of input is taken in up to the receive cap; the rest waits in the kernel and comes
