@@ -4,10 +4,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "interbbs/net_command.h"
@@ -19,10 +21,27 @@
 
 namespace {
 
+// A folder out of reach is waited for in real time, a second between tries; the sysop hears
+// when the wait begins and when the folder is back. A SIGTERM meanwhile ends the run as it
+// would at any other moment: the commands are safe to stop anywhere.
+brim::OutageWaits RealTimeWaits() {
+  return brim::OutageWaits{
+      [] { return brim::MonotonicMs(); },
+      [] { std::this_thread::sleep_for(std::chrono::seconds(1)); },
+      [](const brim::FolderOutage& first) {
+        brim::Diagnose(brim::Severity::kWarning, brim::OutageBeganLine(first));
+      },
+      [](const brim::FolderOutage& first, brim::MonoMs outageMs) {
+        brim::Diagnose(brim::Severity::kNotice, brim::OutageEndedLine(first, outageMs));
+      },
+  };
+}
+
 int RunNet(brim::ftn::NetCommand command) {
+  brim::NoticesOnStandardError(true);  // "the folder is back" goes where the warning went
   brim::SystemClock clock;
   const brim::ftn::NetResult result =
-      brim::ftn::RunNetCommand(command, brim::WorkDir("."), clock.Now());
+      brim::ftn::RunNetCommand(command, brim::WorkDir("."), clock.Now(), RealTimeWaits());
   for (const std::string& warning : result.warnings) {
     brim::Diagnose(brim::Severity::kWarning, warning);
   }

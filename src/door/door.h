@@ -178,10 +178,12 @@ class Door {
 
   // --- session/outage_wait.cpp: file operations while the folder is out of reach.
   // Runs operation(again); while it fails with FolderOutage it is tried again once a second,
-  // for up to 30 s, and the status bar's clock runs on. The last outage is thrown on.
+  // for up to 30 s, and the status bar's clock runs on (at start-up, a note on the banner's
+  // row says why the door waits). The last outage is thrown on.
   void ThroughOutage(const std::function<void(bool again)>& operation);
   // Passes until one counts a second: the wait between two tries.
   void OutagePause();
+  void StartupOutagePause();
   // A change with its log entry, through an outage; after a failure the sysop also hears when
   // the log may still hold the entry of what, a change that did not reach the store.
   void TryLogged(LoggedChange& change, std::string_view what);

@@ -1,7 +1,10 @@
 #include "interbbs/door_posts.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
+#include "interbbs/key_hash.h"
 #include "shared/cp437.h"
 #include "shared/dates.h"
 #include "shared/files.h"
@@ -66,6 +69,16 @@ std::optional<DoorPost> ReadDoorPost(std::string_view top, std::string_view text
   return post;
 }
 
+std::string PostKey(const DoorPost& post) {
+  const Moment& at = post.at;
+  return KeyHash()
+      .Add(std::to_string(at.date.year * 10000 + at.date.month * 100 + at.date.day))
+      .Add(std::to_string(at.hour * 10000 + at.minute * 100 + at.second))
+      .Add(post.poster)
+      .Add(post.text)
+      .Text();
+}
+
 LogMark LogEnd(const std::filesystem::path& log) {
   LogMark end;
   RedoWhenStale([&] {
@@ -79,11 +92,14 @@ LogMark LogEnd(const std::filesystem::path& log) {
 }
 
 LogReading ReadDoorPosts(const std::filesystem::path& log, const LogMark& from, size_t limit) {
+  const std::set<std::string> known(from.recent.begin(), from.recent.end());
   LogReading reading;
+  std::vector<std::pair<size_t, std::string>> keys;  // each post read: its top line, its key
   // Posts whose box starts at line `first` or later (line 0 is the header).
   auto read = [&](size_t first) {
     RedoWhenStale([&] {
       reading = LogReading{};
+      keys.clear();
       size_t index = 0;
       std::string previous;
       ForEachLine(log, kMaxLineBytes, [&](std::string& line) {
@@ -91,15 +107,35 @@ LogReading ReadDoorPosts(const std::filesystem::path& log, const LogMark& from, 
         if (index == 0) reading.end.header = line;
         std::optional<DoorPost> post;
         if (index > first) post = ReadDoorPost(previous, line);
-        if (post) reading.posts.push_back(std::move(*post));
+        if (post) {
+          keys.emplace_back(index - 1, PostKey(*post));
+          if (!known.contains(keys.back().second)) reading.posts.push_back(std::move(*post));
+        }
         previous = std::move(line);
         reading.end.lines = ++index;
         return reading.posts.size() < limit;
       });
     });
+    // The next mark knows the posts of the last lines read: every one of them, so a log whose
+    // entries stand closer than a door writes them covers fewer lines.
+    const size_t end = reading.end.lines;
+    size_t from = end - (end > first ? std::min(kRecentLines, end - first) : 0);
+    size_t kept = 0;
+    for (auto at = keys.rbegin(); at != keys.rend() && at->first >= from; ++at) {
+      if (++kept > kMostRecent) from = (at - 1)->first;
+    }
+    reading.end.covered = end - from;
+    for (auto& [line, key] : keys) {
+      if (line >= from) reading.end.recent.push_back(std::move(key));
+    }
   };
-  read(std::max<size_t>(from.lines, 1));
-  if (reading.end.header == from.header && reading.end.lines < from.lines) read(1);
+  const auto before = [&](size_t lines) {
+    return std::max<size_t>(lines - std::min(lines, from.covered), 1);
+  };
+  read(before(from.lines));
+  if (reading.end.header == from.header && reading.end.lines < from.lines) {
+    read(before(reading.end.lines));
+  }
   return reading;
 }
 

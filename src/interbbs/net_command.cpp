@@ -6,33 +6,35 @@
 
 namespace brim::ftn {
 
-NetResult RunNetCommand(NetCommand command, const WorkDir& dir, const Moment& now) {
+NetResult RunNetCommand(NetCommand command, const WorkDir& dir, const Moment& now,
+                        const OutageWaits& waits) {
   NetResult result;
-  std::variant<NetConfig, NetConfigError> config;
+  TossReport tossed;
+  ScanReport scanned;
   try {
-    config = ReadNetConfig(dir.Root());
+    ThroughOutage(
+        [&](bool) {
+          std::variant<NetConfig, NetConfigError> config = ReadNetConfig(dir.Root());
+          if (auto* error = std::get_if<NetConfigError>(&config)) {
+            result.exitCode = 2;
+            result.failure = error->message;
+            return;
+          }
+          const NetConfig& net = std::get<NetConfig>(config);
+          if (command == NetCommand::kToss) {
+            Toss(dir, net, now, tossed);
+          } else {
+            Scan(dir, net, now, scanned);
+          }
+        },
+        waits);
   } catch (const FileError& failure) {
     result.exitCode = 1;
     result.failure = failure.what();
-    return result;
   }
-  if (auto* error = std::get_if<NetConfigError>(&config)) {
-    result.exitCode = 2;
-    result.failure = error->message;
-    return result;
-  }
-  const NetConfig& net = std::get<NetConfig>(config);
-  try {
-    if (command == NetCommand::kToss) {
-      TossReport report = Toss(dir, net, now);
-      result.summary = TossSummary(report);
-      result.warnings = std::move(report.warnings);
-    } else {
-      result.summary = ScanSummary(Scan(dir, net, now));
-    }
-  } catch (const FileError& failure) {
-    result.exitCode = 1;
-    result.failure = failure.what();
+  result.warnings = std::move(tossed.warnings);  // the packets set aside before a failure too
+  if (result.exitCode == 0) {
+    result.summary = command == NetCommand::kToss ? TossSummary(tossed) : ScanSummary(scanned);
   }
   return result;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "shared/files.h"
+#include "shared/outage.h"
 
 namespace brim::ftn {
 
@@ -19,6 +20,10 @@ struct NetResult {
   std::string failure;                // why it stopped
 };
 
-NetResult RunNetCommand(NetCommand command, const WorkDir& dir, const Moment& now);
+// Runs the command. While the door's folder or a packet folder is out of reach, the whole run
+// is tried again from its start through waits, as a run killed there and started again would
+// be, for up to 30 s from the first outage.
+NetResult RunNetCommand(NetCommand command, const WorkDir& dir, const Moment& now,
+                        const OutageWaits& waits);
 
 }  // namespace brim::ftn

@@ -1,7 +1,5 @@
 #include "interbbs/net_config.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -111,10 +109,18 @@ NetConfigError Problem(int line, std::string what) {
   return NetConfigError{where + ": " + what};
 }
 
+// Why a packet folder cannot be used. A folder out of reach is no verdict on it: the outage is
+// thrown on, for the command to wait for it.
 std::string FolderProblem(const std::filesystem::path& folder) {
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) return folder.string() + ": " + std::strerror(errno);
-  if (!S_ISDIR(st.st_mode)) return folder.string() + " is not a folder";
+  try {
+    if (!StatFile(folder).exists) return folder.string() + ": " + std::strerror(ENOENT);
+  } catch (const FolderOutage&) {
+    throw;
+  } catch (const FileError& failure) {
+    return failure.what();
+  }
+  std::error_code ignored;
+  if (!std::filesystem::is_directory(folder, ignored)) return folder.string() + " is not a folder";
   return "";
 }
 

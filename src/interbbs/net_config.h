@@ -39,7 +39,8 @@ struct NetConfigError {
 // The settings the lines give; relative folders are taken from the door's folder, root.
 std::variant<NetConfig, NetConfigError> ParseNetConfig(const std::vector<std::string>& lines,
                                                        const std::filesystem::path& root);
-// Reads the file and checks that both folders exist.
+// Reads the file and checks that both folders exist. A folder out of reach is no verdict on
+// the settings: it is FolderOutage, as any file of a folder out of reach is.
 std::variant<NetConfig, NetConfigError> ReadNetConfig(const std::filesystem::path& root);
 
 }  // namespace brim::ftn

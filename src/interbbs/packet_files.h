@@ -1,9 +1,8 @@
 #pragma once
-// The packet folders: the packets waiting in the inbound, read within a size cap, and the
-// renaming of one that cannot be tossed.
+// The packet folders: the packets waiting in the inbound, and the renaming of one that cannot
+// be tossed.
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +13,6 @@ constexpr size_t kPacketsPerRun = 1000;  // the rest wait for the next run
 // Regular files whose names end in ".pkt" or ".out" in any case, in name order. Names with
 // characters other than printable ones are left alone.
 std::vector<std::filesystem::path> WaitingPackets(const std::filesystem::path& inbound);
-// The file's bytes, or nothing when it is larger than limit (it is then not read).
-std::optional<std::string> ReadPacketFile(const std::filesystem::path& file, size_t limit);
 // Renames NAME.pkt to NAME.bad (NAME.1.bad ... when that exists); returns the new path.
 std::filesystem::path SetAside(const std::filesystem::path& packet);
 

@@ -1,6 +1,8 @@
 #include "interbbs/scan.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "interbbs/echomail.h"
@@ -26,10 +28,28 @@ uint32_t FirstSerial() {
   return static_cast<uint32_t>(std::time(nullptr));
 }
 
-// A packet staged by a scan that was killed before it renamed it.
-void FinishStaged(const WorkDir& dir, ScanState& state) {
+// The posts of the staged packet: its name is the serial of its first, and the state's next
+// serial follows its last.
+int StagedPosts(const ScanState& state) {
+  const std::string first = fs::path(state.final).stem().string();
+  char* end = nullptr;
+  const unsigned long serial = std::strtoul(first.c_str(), &end, 16);
+  if (first.size() != 8 || *end != '\0') return 0;
+  const uint32_t posts = state.next - static_cast<uint32_t>(serial);  // wraps as serials do
+  return posts <= kPostsPerScan ? static_cast<int>(posts) : 0;
+}
+
+// Gives the staged packet its name: right after the state that sends it is written, or in a
+// later run when this one was stopped before (killed, or its folder out of reach). The packet
+// counts once in the report, however often this is tried.
+void FinishStaged(const WorkDir& dir, ScanState& state, ScanReport& report) {
   if (state.staged.empty()) return;
   if (StatFile(state.staged).exists) RenameFile(state.staged, state.final);
+  const std::string name = fs::path(state.final).filename().string();
+  if (std::find(report.packets.begin(), report.packets.end(), name) == report.packets.end()) {
+    report.packets.push_back(name);
+    report.oneliners += StagedPosts(state);
+  }
   state.staged.clear();
   state.final.clear();
   WriteScanState(dir, state);
@@ -83,8 +103,7 @@ Packet OnelinerPacket(const NetConfig& config, const std::vector<DoorPost>& post
   return packet;
 }
 
-ScanReport Scan(const WorkDir& dir, const NetConfig& config, const Moment& now) {
-  ScanReport report;
+void Scan(const WorkDir& dir, const NetConfig& config, const Moment& now, ScanReport& report) {
   DirLock lock(dir);
   const fs::path log = dir / kLogFileName;
   std::optional<ScanState> read = ReadScanState(dir);
@@ -94,17 +113,17 @@ ScanReport Scan(const WorkDir& dir, const NetConfig& config, const Moment& now) 
     state.mark = LogEnd(log);
     state.next = FirstSerial();
     WriteScanState(dir, state);
-    return report;
+    return;
   }
   ScanState state = *read;
-  FinishStaged(dir, state);
+  FinishStaged(dir, state, report);
   LogReading reading = ReadDoorPosts(log, state.mark, kPostsPerScan);
   if (reading.posts.empty()) {
     if (!(reading.end == state.mark)) {
       state.mark = reading.end;
       WriteScanState(dir, state);
     }
-    return report;
+    return;
   }
   const std::vector<std::string> storeLines =
       ReadLines(dir / kStoreFileName, AutoMessageStore::kBoardReadLimit);
@@ -115,17 +134,13 @@ ScanReport Scan(const WorkDir& dir, const NetConfig& config, const Moment& now) 
     if (tries == 1000) throw FileError("no free packet name in " + config.outbound.string());
     ++serial;
   }
-  const std::string name = SerialText(serial) + ".pkt";
   state.staged = (config.outbound / ("." + SerialText(serial) + ".tmp")).string();
-  state.final = (config.outbound / name).string();
+  state.final = (config.outbound / (SerialText(serial) + ".pkt")).string();
   RewriteFile(state.staged, WritePacket(OnelinerPacket(config, reading.posts, serial, now)));
   state.mark = reading.end;
   state.next = serial + static_cast<uint32_t>(reading.posts.size());
   WriteScanState(dir, state);  // from here on, the packet is sent and the posts are done
-  FinishStaged(dir, state);
-  report.oneliners = static_cast<int>(reading.posts.size());
-  report.packet = name;
-  return report;
+  FinishStaged(dir, state, report);
 }
 
 std::string ScanSummary(const ScanReport& report) {
@@ -133,9 +148,11 @@ std::string ScanSummary(const ScanReport& report) {
     return "0 oneliners: the first scan marks the end of BRIMQUIL.LOG; posts saved from now on "
            "go out";
   }
-  if (report.oneliners == 0) return "0 oneliners: nothing new, no packet";
+  if (report.packets.empty()) return "0 oneliners: nothing new, no packet";
+  std::string names;
+  for (const std::string& name : report.packets) names += (names.empty() ? "" : ", ") + name;
   return std::to_string(report.oneliners) + (report.oneliners == 1 ? " oneliner" : " oneliners") +
-         " in " + report.packet;
+         " in " + names;
 }
 
 }  // namespace brim::ftn

@@ -18,7 +18,9 @@ constexpr size_t kPostsPerScan = 1000;  // the rest go with the next scan
 struct ScanReport {
   bool first = false;  // the first scan: it marks the log's end and sends nothing
   int oneliners = 0;
-  std::string packet;  // the packet's name, when one was written
+  // The names of the packets given to the outbound: the new one, and one a scan that was
+  // stopped before it named it had staged.
+  std::vector<std::string> packets;
 };
 
 // The packet for the posts, numbered from serial on (the packet's name and each MSGID).
@@ -28,7 +30,14 @@ Packet OnelinerPacket(const NetConfig& config, const std::vector<DoorPost>& post
 // board still holds it, has the whole name.
 std::string FullPoster(const DoorPost& post, const std::vector<std::string>& storeLines);
 
-ScanReport Scan(const WorkDir& dir, const NetConfig& config, const Moment& now);
+// Adds to report what it did. Stopped at any step (killed, or its folder out of reach) and run
+// again, it sends every post once; a run tried again with the same report counts each once.
+void Scan(const WorkDir& dir, const NetConfig& config, const Moment& now, ScanReport& report);
+inline ScanReport Scan(const WorkDir& dir, const NetConfig& config, const Moment& now) {
+  ScanReport report;
+  Scan(dir, config, now, report);
+  return report;
+}
 std::string ScanSummary(const ScanReport& report);
 
 }  // namespace brim::ftn

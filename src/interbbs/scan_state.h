@@ -1,7 +1,7 @@
 #pragma once
 // "BRIMQUIL.MRK", what the scan keeps in the door's folder: how far it has read the activity
-// log, the serial number its next message and packet take, and a packet written but perhaps not
-// yet renamed into the outbound (docs/architecture.md).
+// log and the posts it read last, the serial number its next message and packet take, and a
+// packet written but perhaps not yet renamed into the outbound (docs/architecture.md).
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +14,9 @@
 namespace brim::ftn {
 
 constexpr const char* kScanStateFileName = "BRIMQUIL.MRK";
+// The most lines the file has: the mark, the next serial, a staged packet, and the keys of the
+// posts in the lines the mark covers (a post's box takes three lines at least).
+constexpr size_t kScanStateLines = 6 + kMostRecent;
 
 struct ScanState {
   LogMark mark;

@@ -1,10 +1,10 @@
 #include "interbbs/toss.h"
 
-#include <cstdio>
 #include <set>
 
 #include "interbbs/board_filter.h"
 #include "interbbs/echomail.h"
+#include "interbbs/key_hash.h"
 #include "interbbs/oneliner.h"
 #include "interbbs/packet_files.h"
 #include "shared/activity_log.h"
@@ -28,22 +28,10 @@ bool SameSystem(const Address& packet, const Address& config) {
 }
 
 std::string HashKey(const Oneliner& o, std::string_view dateTime) {
-  uint64_t hash = 14695981039346656037ULL;  // FNV-1a
-  auto add = [&](std::string_view text) {
-    for (char ch : text) {
-      hash ^= static_cast<unsigned char>(ch);
-      hash *= 1099511628211ULL;
-    }
-    hash ^= 0xFF;  // a separator no text holds
-    hash *= 1099511628211ULL;
-  };
-  add(o.author);
-  add(o.source);
-  for (const std::string& text : o.texts) add(text);
-  add(dateTime);
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "#%016llx", static_cast<unsigned long long>(hash));
-  return buffer;
+  KeyHash key;
+  key.Add(o.author).Add(o.source);
+  for (const std::string& text : o.texts) key.Add(text);
+  return key.Add(dateTime).Text();
 }
 
 std::string EntryBytes(const Moment& at, const TossEntry& e) {
@@ -151,11 +139,27 @@ Decision Decide(const std::vector<Incoming>& incoming, const std::deque<std::str
   return decision;
 }
 
-void FinishPending(const WorkDir& dir, int boardShowCount) {
+// Adds a carried-out packet's counts to the report, once however often it is tried.
+void Count(TossReport& report, const std::string& packet, const TossReport& counts) {
+  if (!report.counted.insert(packet).second) return;
+  report.oneliners += counts.oneliners;
+  report.turnedDown += counts.turnedDown;
+  report.repeated += counts.repeated;
+  report.tooOld += counts.tooOld;
+  ++report.packets;
+}
+
+// The outcome of a toss that was stopped after it decided (killed, or its folder out of reach),
+// carried out; what it adds to the board and turns down is counted.
+void FinishPending(const WorkDir& dir, int boardShowCount, TossReport& report) {
   DirLock lock(dir);
   TossState state = ReadTossState(dir);
   if (!state.pending) return;
   CarryOut(lock, dir, *state.pending, true, boardShowCount);
+  TossReport counts;
+  counts.oneliners = static_cast<int>(state.pending->storeLines.size());
+  for (const TossEntry& entry : state.pending->entries) counts.turnedDown += entry.category != 0;
+  Count(report, state.pending->packet, counts);
   state.pending.reset();
   WriteTossState(dir, state);
 }
@@ -164,7 +168,8 @@ void TossPacket(const WorkDir& dir, const fs::path& packet, const std::vector<In
                 const BoardFilter& filter, const Moment& now, TossReport& report) {
   DirLock lock(dir);
   TossState state = ReadTossState(dir);
-  Decision decision = Decide(incoming, state.seen, filter, now, report);
+  TossReport counts;
+  Decision decision = Decide(incoming, state.seen, filter, now, counts);
   decision.outcome.packet = packet.string();
   decision.outcome.at = now;
   const fs::path staged = dir / kStagedStoreName;
@@ -178,9 +183,9 @@ void TossPacket(const WorkDir& dir, const fs::path& packet, const std::vector<In
   state.pending = decision.outcome;
   WriteTossState(dir, state);  // from here on, the outcome will be carried out
   CarryOut(lock, dir, *state.pending, false, filter.boardShowCount);
+  Count(report, packet.string(), counts);
   state.pending.reset();
   WriteTossState(dir, state);
-  ++report.packets;
 }
 
 }  // namespace
@@ -224,12 +229,11 @@ std::vector<Incoming> IncomingOneliners(const Packet& packet, const NetConfig& c
   return incoming;
 }
 
-TossReport Toss(const WorkDir& dir, const NetConfig& config, const Moment& now) {
-  TossReport report;
+void Toss(const WorkDir& dir, const NetConfig& config, const Moment& now, TossReport& report) {
   const BoardFilter filter = LoadBoardFilter(dir);
-  FinishPending(dir, filter.boardShowCount);
+  FinishPending(dir, filter.boardShowCount, report);
   for (const fs::path& file : WaitingPackets(config.inbound)) {
-    std::optional<std::string> bytes = ReadPacketFile(file, kPacketLimitBytes);
+    std::optional<std::string> bytes = ReadSmallFile(file, kPacketLimitBytes);
     std::string problem = bytes ? "" : "larger than 16 MiB";
     std::variant<Packet, PacketError> packet = PacketError{};
     if (bytes) {
@@ -247,7 +251,6 @@ TossReport Toss(const WorkDir& dir, const NetConfig& config, const Moment& now) 
     TossPacket(dir, file, IncomingOneliners(std::get<Packet>(packet), config, now.date), filter,
                now, report);
   }
-  return report;
 }
 
 std::string TossSummary(const TossReport& report) {

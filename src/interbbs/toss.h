@@ -2,6 +2,7 @@
 // brimutil toss: the oneliners of the packets waiting in the inbound become records on the
 // board, each through the board's filter, each message once.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct TossReport {
   int packets = 0;    // packets read and removed
   int turnedDown = 0, repeated = 0, tooOld = 0, bad = 0;
   std::vector<std::string> warnings;  // a line for each packet set aside
+  std::set<std::string> counted;      // the packets counted, so a toss tried again counts each once
 };
 
 // Why a packet is not for this board, or "" when it is: its addresses and its password.
@@ -40,9 +42,16 @@ struct Incoming {
 std::vector<Incoming> IncomingOneliners(const Packet& packet, const NetConfig& config,
                                         const CivilDate& today);
 
-// Reads, tosses and removes every waiting packet. A FileError is a failure; bad packets are
-// set aside and reported.
-TossReport Toss(const WorkDir& dir, const NetConfig& config, const Moment& now);
+// Reads, tosses and removes every waiting packet, and adds to report what it did. A FileError
+// is a failure; bad packets are set aside and reported. Stopped at any step (killed, or its
+// folder out of reach) and run again, it adds and logs every message once; a run tried again
+// with the same report counts each packet once.
+void Toss(const WorkDir& dir, const NetConfig& config, const Moment& now, TossReport& report);
+inline TossReport Toss(const WorkDir& dir, const NetConfig& config, const Moment& now) {
+  TossReport report;
+  Toss(dir, config, now, report);
+  return report;
+}
 // "3 oneliners from 2 packets, 1 turned down, 0 repeated"
 std::string TossSummary(const TossReport& report);
 

@@ -13,6 +13,7 @@ namespace {
 
 std::string ident = "brim";
 bool standardErrorIsCaller = false;
+bool noticesOnStandardError = false;
 DiagnosticSink testSink;
 bool holding = false;
 std::vector<std::string> held;
@@ -62,13 +63,17 @@ void Diagnose(Severity severity, std::string_view line) {
     testSink(severity, shown);
     return;
   }
-  // A notice goes to syslog only; a failure also to standard error, held back while the
-  // console owns its terminal.
-  if (!standardErrorIsCaller && severity != Severity::kNotice) {
+  // A notice goes to syslog only, unless there is no console; a failure also to standard
+  // error, held back while the console owns its terminal.
+  if (!standardErrorIsCaller && (severity != Severity::kNotice || noticesOnStandardError)) {
     if (!holding) WriteStandardError(shown);
     if (holding && held.size() < kMostHeld) held.push_back(shown);
   }
   syslog(Priority(severity), "%s", shown.c_str());
+}
+
+void NoticesOnStandardError(bool on) {
+  noticesOnStandardError = on;
 }
 
 void HoldStandardError(bool hold) {

@@ -23,6 +23,9 @@ void HoldStandardError(bool hold);
 // what a visit did rather than a failure, and goes to syslog only: standard error is often
 // the terminal the sysop's console is drawn on.
 void Diagnose(Severity severity, std::string_view line);
+// A program without a console (brimutil's InterBBS commands, run by a scheduler that keeps
+// their standard error) writes its notices there too.
+void NoticesOnStandardError(bool on);
 
 // Tests take the lines instead of standard error and syslog; an empty function gives them back.
 using DiagnosticSink = std::function<void(Severity, const std::string&)>;

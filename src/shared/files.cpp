@@ -11,6 +11,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace brim {
@@ -76,11 +77,16 @@ fs::path FolderOf(const fs::path& file) {
   return file.parent_path().empty() ? fs::path(".") : file.parent_path();
 }
 
-[[noreturn]] void Fail(std::string_view what, const fs::path& file) {
+// The failure of a system call on path, by errno; folder is where an EIO is judged.
+[[noreturn]] void FailIn(std::string_view what, const fs::path& path, const fs::path& folder) {
   const int error = errno;
-  const std::string line = std::string(what) + " " + file.string() + ": " + std::strerror(error);
-  if (IsOutage(error, FolderOf(file))) throw FolderOutage(line, file, error);
+  const std::string line = std::string(what) + " " + path.string() + ": " + std::strerror(error);
+  if (IsOutage(error, folder)) throw FolderOutage(line, path, error);
   throw FileError(line);
+}
+
+[[noreturn]] void Fail(std::string_view what, const fs::path& file) {
+  FailIn(what, file, FolderOf(file));
 }
 
 // Closes a descriptor after a failure, keeping the errno of the failure that is reported.
@@ -521,6 +527,15 @@ std::string ReadFrom(int fd, const fs::path& file, int64_t offset, size_t most) 
   return bytes;
 }
 
+// The kind of a listed entry whose type the file system left to a look of its own; nothing
+// when it was removed since the listing.
+std::optional<bool> PlainFileAt(DIR* listing, const fs::path& folder, const char* name) {
+  struct stat st {};
+  if (::fstatat(::dirfd(listing), name, &st, AT_SYMLINK_NOFOLLOW) == 0) return S_ISREG(st.st_mode);
+  if (errno != ENOENT) FailIn("cannot look at", folder / name, folder);
+  return std::nullopt;
+}
+
 // A file an append is looked for in is read whole, up to this: the activity log of years.
 constexpr size_t kMostLookedThrough = 64 << 20;
 
@@ -609,6 +624,41 @@ void CutFileBack(const fs::path& file, size_t length) {
   }
   if (!Flush(fd)) CloseAndFail(fd, "cannot flush", file);
   CloseWritten(fd, file);
+}
+
+std::optional<std::string> ReadSmallFile(const fs::path& file, size_t most) {
+  const int fd = OpenFile(file, O_RDONLY | O_NOFOLLOW);
+  if (fd < 0) Fail("cannot open", file);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) CloseAndFail(fd, "cannot read", file);
+  std::optional<std::string> bytes;
+  if (static_cast<uint64_t>(st.st_size) <= most) bytes = ReadFrom(fd, file, 0, most + 1);
+  ::close(fd);
+  if (bytes && bytes->size() > most) bytes.reset();  // it grew since the look
+  return bytes;
+}
+
+std::vector<FolderEntry> ListFolder(const fs::path& folder,
+                                    const std::function<bool(const std::string& name)>& wanted,
+                                    size_t most) {
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(Look() ? ::opendir(folder.c_str()) : nullptr,
+                                              ::closedir);
+  if (!listing) FailIn("cannot list", folder, folder);
+  std::vector<FolderEntry> entries;
+  while (entries.size() < most) {
+    errno = 0;
+    const dirent* entry = ::readdir(listing.get());
+    if (entry == nullptr) {
+      if (errno != 0) FailIn("cannot list", folder, folder);
+      break;
+    }
+    const std::string name = entry->d_name;
+    if (name == "." || name == ".." || !wanted(name)) continue;
+    std::optional<bool> plain = entry->d_type == DT_REG;
+    if (entry->d_type == DT_UNKNOWN) plain = PlainFileAt(listing.get(), folder, entry->d_name);
+    if (plain) entries.push_back(FolderEntry{name, *plain});
+  }
+  return entries;
 }
 
 AppendFate AppendFateOf(const fs::path& file, const Appended& append) {

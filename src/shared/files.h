@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -199,5 +201,20 @@ constexpr int kLeftoverAgeSeconds = 300;
 FileVersion RewriteFile(const std::filesystem::path& file, std::string_view bytes);
 void RemoveFile(const std::filesystem::path& file);  // a missing file is fine
 void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The file's bytes, or nothing when it holds more than most of them (its size is looked at
+// first, so a larger file is not read). A link is not followed; a missing file is a FileError.
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& file, size_t most);
+
+// One name a folder lists; plainFile: a regular file, the name itself not a link.
+struct FolderEntry {
+  std::string name;
+  bool plainFile = false;
+};
+// The entries of the folder whose names wanted accepts, in the order the folder lists them, at
+// most most of them. A folder that cannot be listed is a FileError, or FolderOutage.
+std::vector<FolderEntry> ListFolder(const std::filesystem::path& folder,
+                                    const std::function<bool(const std::string& name)>& wanted,
+                                    size_t most);
 
 }  // namespace brim

@@ -1,5 +1,6 @@
 #include "shared/outage.h"
 
+#include <cstring>
 #include <optional>
 
 namespace brim {
@@ -33,6 +34,11 @@ std::string OutageBeganLine(const FolderOutage& first) {
 std::string OutageEndedLine(const FolderOutage& first, MonoMs outageMs) {
   return "the folder of " + first.File().string() + " is back after " +
          std::to_string((outageMs + 500) / 1000) + " s";
+}
+
+std::string OutageNoteText(const FolderOutage& first) {
+  return "Folder out of reach, trying again: " + first.File().filename().string() + ": " +
+         std::strerror(first.Error());
 }
 
 }  // namespace brim

@@ -29,5 +29,8 @@ void ThroughOutage(const std::function<void(bool again)>& operation, const Outag
 std::string OutageBeganLine(const FolderOutage& first);
 // "the folder of ./BRIMQUIL.DAT is back after 7 s", the line for its end.
 std::string OutageEndedLine(const FolderOutage& first, MonoMs outageMs);
+// "Folder out of reach, trying again: BRIMQUIL.DAT: Transport endpoint is not connected", the
+// sysop's screen's note while the program waits.
+std::string OutageNoteText(const FolderOutage& first);
 
 }  // namespace brim

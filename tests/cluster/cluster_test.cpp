@@ -1,7 +1,8 @@
 // Nodes on several hosts over one shared folder: 32 doors with telnet callers, half through
 // each of two mounts of one network volume, all saving at once, while the utilities add
 // AutoMessages through both mounts; and rounds of doors saving while the volume's brick is
-// killed and started again some seconds later. tests/cluster/run.sh makes a GlusterFS volume,
+// killed and started again some seconds later, with a door starting and the InterBBS scan and
+// toss running while it is down. tests/cluster/run.sh makes a GlusterFS volume,
 // mounts it twice and names the mounts in BRIM_CLUSTER_MOUNTS ("first:second"), and the
 // commands that name the brick's process and start it again in BRIM_CLUSTER_BRICK_PID and _UP;
 // without them the tests are skipped. BRIM_CLUSTER_DOORS sets another number of doors, and one
@@ -29,6 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include "interbbs/echomail.h"
+#include "interbbs/net_config.h"
+#include "interbbs/oneliner.h"
+#include "interbbs/packet.h"
 #include "platform/system_clock.h"
 #include "shared/activity_log.h"
 #include "shared/files.h"
@@ -308,17 +313,91 @@ struct Background {
   std::optional<int> exit;
 };
 
-// The lines of a door's standard error that are not its notes of an outage it waited out.
+// The lines of a program's standard error that are not its notes of an outage it waited out:
+// the wait's beginning, and (brimutil toss and scan) the folder's return.
 std::vector<std::string> FailureLines(const std::string& errors) {
   std::vector<std::string> failures;
   size_t start = 0;
   for (size_t end; (end = errors.find('\n', start)) != std::string::npos; start = end + 1) {
     const std::string line = errors.substr(start, end - start);
-    if (!line.ends_with("; trying again for up to 30 s")) failures.push_back(line);
+    if (!line.ends_with("; trying again for up to 30 s") &&
+        line.find(" is back after ") == std::string::npos) {
+      failures.push_back(line);
+    }
   }
   if (start < errors.size()) failures.push_back(errors.substr(start));
   return failures;
 }
+
+// True when a program's standard error says it waited for the folder.
+bool Waited(const std::string& errors) {
+  return errors.find("; trying again for up to 30 s\n") != std::string::npos;
+}
+
+// brimutil scan in the folder, the brick there.
+void ScanIn(const fs::path& folder) {
+  const std::string scan = "cd '" + folder.string() + "' && " + kUtil + " scan >/dev/null";
+  ASSERT_EQ(std::system(scan.c_str()), 0);
+}
+
+// InterBBS in the shared folder, its packet folders on the same mount, and the first scan
+// done: it marks where the log stands, so every post of the rounds goes out.
+void SetUpInterBbs(const fs::path& folder) {
+  fs::create_directory(folder / "in");
+  fs::create_directory(folder / "out");
+  WriteBytes(folder / ftn::kNetConfigFileName,
+             "address = 21:1/100.1\r\nuplink = 21:1/100\r\nbbs = Cluster BBS\r\n"
+             "inbound = in\r\noutbound = out\r\n");
+  ScanIn(folder);
+}
+
+// A packet from the uplink with another board's oneliner, for a round's toss.
+void ReceiveOneliner(const fs::path& folder, int round, const std::string& text) {
+  ftn::Packet packet;
+  packet.header.from = ftn::Address{21, 1, 100, 0};
+  packet.header.to = ftn::Address{21, 1, 100, 1};
+  ftn::PackedMessage message;
+  const Moment now = SystemClock().Now();
+  message.dateTime = ftn::PackedDateTime(now.date, now.hour, now.minute, now.second);
+  message.to = ftn::kOnelinerTo;
+  message.from = "Far";
+  message.subject = ftn::kOnelinerSubject;
+  message.body = "AREA:FSX_DAT\r\x01MSGID: 21:3/1 " + std::to_string(round + 1) +
+                 "\rAuthor: Far\rSource: Far BBS\rOneliner: " + text +
+                 "\r--- script\r * Origin: far (21:3/1)\r";
+  packet.messages.push_back(message);
+  WriteBytes(folder / "in" / ("0000000" + std::to_string(round) + ".pkt"),
+             ftn::WritePacket(packet));
+}
+
+// The echomail bodies of the packets a scan wrote into the outbound.
+std::string SentBodies(const fs::path& folder) {
+  std::string bodies;
+  for (const auto& entry : fs::directory_iterator(folder / "out")) {
+    if (entry.path().extension() != ".pkt") continue;
+    auto packet = ftn::ReadPacket(ReadBytes(entry.path()));
+    EXPECT_TRUE(std::holds_alternative<ftn::Packet>(packet)) << entry.path();
+    if (!std::holds_alternative<ftn::Packet>(packet)) continue;
+    for (const ftn::PackedMessage& m : std::get<ftn::Packet>(packet).messages) bodies += m.body;
+  }
+  return bodies;
+}
+
+// brimutil toss or scan as a scheduler starts it in the folder a moment before the brick goes:
+// the shell changes into the folder at once and runs the command once scratch holds "go"
+// (Release). Its output and standard error go to scratch.
+struct NetRun {
+  NetRun(const fs::path& folder, const std::string& command, const fs::path& scratch)
+      : errors(scratch / (command + ".err")),
+        go(scratch / "go"),
+        process("cd '" + folder.string() + "' && until [ -e '" + go.string() +
+                "' ]; do sleep 0.05; done && exec " + kUtil + " " + command + " >'" +
+                (scratch / (command + ".out")).string() + "' 2>'" + errors.string() + "'") {}
+  ~NetRun() { Release(); }  // a round cut short: the command runs and ends
+  void Release() const { WriteBytes(go, ""); }
+  fs::path errors, go;
+  Background process;
+};
 
 // The brick restarts: rounds of doors saving, the brick killed amid their saves and
 // down for a few seconds (GlusterFS's client reconnects about 3 s after it is back).
@@ -328,11 +407,15 @@ constexpr int kRestartDoors = 8;
 // first is done, amid them, near their end.
 constexpr int kBrickKillAfterSaves[kRestartRounds] = {0, 2, 5};
 constexpr long long kBrickDownMs = 5000;
+// A door and the InterBBS commands start this long after the brick went.
+constexpr long long kLateStartMs = 500;
 constexpr long long kRestartRoundLimitMs = 60000;
 
 // The volume's brick killed while doors save, as a server crash would, and started again some
 // seconds later: every door waits for it and every post is saved and logged once, none torn.
-// A sysop's add typed meanwhile waits for it too.
+// A sysop's add typed meanwhile waits for it too, and so do a door the BBS starts while the
+// brick is down and the InterBBS toss and scan run then: the toss's oneliner comes in once,
+// and every post goes out once.
 TEST(ClusterFolder, DoorsSaveEveryPostThroughABrickRestart) {
   const std::string run = RunName() + "r";
   const std::optional<std::pair<fs::path, fs::path>> folders = RunFolders(run);
@@ -343,7 +426,8 @@ TEST(ClusterFolder, DoorsSaveEveryPostThroughABrickRestart) {
   }
   const auto& [first, second] = *folders;
   TempDir scratch;
-  std::set<std::string> posted, added;
+  SetUpInterBbs(first);
+  std::set<std::string> posted, added, tossed;
   for (int round = 0; round < kRestartRounds; ++round) {
     std::vector<std::unique_ptr<Visit>> visits;
     for (int i = 0; i < kRestartDoors; ++i) {
@@ -361,6 +445,25 @@ TEST(ClusterFolder, DoorsSaveEveryPostThroughABrickRestart) {
         "Sysop adds through the restart " + std::to_string(round) + " in " + run;
     added.insert(sysopText);
     auto utility = std::make_unique<UtilityRun>(round % 2 == 0 ? first : second, sysopText);
+    // A caller whose door the BBS starts in the folder as the brick goes, and the round's
+    // packet, written while the brick is still there.
+    const std::string letter(1, static_cast<char>('a' + round));  // the filter folds digits
+    const int lateNode = 100 + round;
+    const std::string lateText =
+        "Node " + std::to_string(lateNode) + " saves through the restart in " + run;
+    posted.insert(lateText);
+    visits.push_back(std::make_unique<Visit>(kDoor, lateNode, second, lateText,
+                                             scratch.Path() / ("door" + std::to_string(lateNode)),
+                                             "", "NODE", Visit::Start::kHeld));
+    Visit& late = *visits.back();
+    const std::string oneliner = "Far says hello in round " + letter + " of " + run;
+    tossed.insert(oneliner);
+    posted.insert(oneliner);
+    ReceiveOneliner(first, round, oneliner);
+    const fs::path roundScratch = scratch.Path() / ("round" + std::to_string(round));
+    fs::create_directory(roundScratch);
+    NetRun scan(first, "scan", roundScratch), toss(second, "toss", roundScratch);
+    bool released = false;
     const pid_t brick = std::atoi(FirstLineOf(brickPid).c_str());
     ASSERT_GT(brick, 0) << "round " << round << ": no brick process";
     const long long start = brim::MonotonicMs();
@@ -381,13 +484,20 @@ TEST(ClusterFolder, DoorsSaveEveryPostThroughABrickRestart) {
         ASSERT_EQ(kill(brick, SIGKILL), 0) << "round " << round;
         down = now;
       }
+      if (down && !released && now - *down >= kLateStartMs) {
+        late.Release();
+        scan.Release();
+        toss.Release();
+        released = true;
+      }
       if (down && !up && now - *down >= kBrickDownMs) up.emplace(brickUp);
       if (!utility->Done()) {
         utility->Pass();
         busy = true;
       }
       // The round ends once both mounts are connected again.
-      busy = busy || !up || !up->Ended() || !Reachable(first) || !Reachable(second);
+      busy = busy || !up || !up->Ended() || !Reachable(first) || !Reachable(second) ||
+             !scan.process.Ended() || !toss.process.Ended();
       if (!busy || now - start > kRestartRoundLimitMs) break;
     }
     ASSERT_TRUE(up && up->Ended() == 0) << "round " << round << ": the brick did not start again";
@@ -405,11 +515,27 @@ TEST(ClusterFolder, DoorsSaveEveryPostThroughABrickRestart) {
     }
     EXPECT_EQ(utility->process.WaitExit(utility->terminal, 30000), 0)
         << utility->terminal.ScreenText();
+    EXPECT_TRUE(Waited(ReadBytes(late.errors)))
+        << "round " << round << ": the late door did not wait";
+    for (NetRun* command : {&scan, &toss}) {
+      const std::string errors = ReadBytes(command->errors);
+      EXPECT_EQ(command->process.Ended(), 0) << "round " << round << ": " << errors;
+      EXPECT_EQ(FailureLines(errors), std::vector<std::string>{}) << "round " << round;
+      // It also says when the folder is back: no console shares its standard error.
+      EXPECT_TRUE(Waited(errors) && errors.find(" is back after ") != std::string::npos)
+          << "round " << round << ": " << errors;
+    }
     std::cout << "cluster: restart round " << round << " took " << brim::MonotonicMs() - start
-              << " ms; " << waited << " of " << kRestartDoors << " doors waited for the brick\n";
+              << " ms; " << waited << " of " << visits.size()
+              << " doors waited for the brick, and the scan and the toss did\n";
   }
 
   ExpectLoggedOnceAndStoredInOrder(first, second, posted, added);
+  ScanIn(first);  // what the rounds' scans had not reached yet
+  const std::string sent = SentBodies(first);
+  for (const std::string& text : posted) {
+    EXPECT_EQ(Occurrences(sent, "Oneliner: " + text), tossed.count(text) ? 0u : 1u) << text;
+  }
   fs::remove_all(first);
 }
 

@@ -69,5 +69,38 @@ TEST(Diagnostics, TheLineReachesSyslogAsAUserError) {
   EXPECT_EQ(WEXITSTATUS(status), kSeen);
 }
 
+// In a private mount namespace whose /dev has no /dev/log (syslog goes nowhere), what two
+// notices leave on standard error: one before NoticesOnStandardError, one after.
+int NoticesIntoPipe(int pipeEnd) {
+  if (unshare(CLONE_NEWNS) != 0) return kNoNamespace;
+  if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return kNoNamespace;
+  if (mount("none", "/dev", "tmpfs", 0, nullptr) != 0) return kNoNamespace;
+  closelog();
+  OpenDiagnostics("brimutil");
+  dup2(pipeEnd, STDERR_FILENO);
+  Diagnose(Severity::kNotice, "node 1: visit ended");
+  NoticesOnStandardError(true);
+  Diagnose(Severity::kNotice, "the folder of ./BRIMQUIL.DAT is back after 7 s");
+  return kSeen;
+}
+
+TEST(Diagnostics, NoticesReachStandardErrorOnlyWhereThereIsNoConsole) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(NoticesIntoPipe(ends[1]));
+  close(ends[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  char got[512] = {};
+  const ssize_t n = read(ends[0], got, sizeof got - 1);
+  close(ends[0]);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoNamespace) GTEST_SKIP() << "no private mount namespace here";
+  EXPECT_EQ(std::string(got, n > 0 ? static_cast<size_t>(n) : 0),
+            "brimutil: the folder of ./BRIMQUIL.DAT is back after 7 s\n");
+}
+
 }  // namespace
 }  // namespace brim

@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+
 #include "platform/system_clock.h"
 #include "support/exec_child.h"
 #include "support/scenario.h"
@@ -26,15 +29,24 @@ std::string NodeDropFile(int node, const std::string& firstName, const std::stri
 }
 
 Visit::Visit(const std::string& door, int node, const fs::path& folder, const std::string& text,
-             const fs::path& errors, const std::string& firstName, const std::string& lastName)
+             const fs::path& errors, const std::string& firstName, const std::string& lastName,
+             Start start)
     : node(node), text(text), errors(errors) {
   fs::create_directories(folder / ("node" + std::to_string(node)));
   WriteBytes(folder / ("node" + std::to_string(node)) / "DORINFO1.DEF",
              NodeDropFile(node, firstName, lastName));
+  int held[2] = {-1, -1};
+  if (start == Start::kHeld && pipe2(held, O_CLOEXEC) != 0) std::abort();
   pid = fork();
   if (pid == 0) {
     setsid();  // no controlling terminal: the door runs headless, as under a BBS
     if (chdir(folder.c_str()) != 0) _exit(127);
+    if (start == Start::kHeld) {
+      close(held[1]);
+      char byte;
+      while (read(held[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+    }
     int in = open("/dev/null", O_RDONLY);
     int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     dup2(in, 0);
@@ -50,6 +62,15 @@ Visit::Visit(const std::string& door, int node, const fs::path& folder, const st
     _exit(127);
   }
   line.HandedOver();
+  if (start == Start::kHeld) {
+    close(held[0]);
+    hold_ = held[1];
+  }
+}
+
+void Visit::Release() {
+  if (hold_ >= 0) close(hold_);
+  hold_ = -1;
 }
 
 void Visit::Pass() {
@@ -91,6 +112,7 @@ void Visit::Answer(const std::string& keys, Step next) {
 }
 
 void Visit::Stop() {
+  Release();
   if (!exitCode) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);

@@ -21,12 +21,18 @@ std::string NodeDropFile(int node, const std::string& firstName, const std::stri
 
 struct Visit {
   enum class Step { kQuestion, kEditor, kSaveMenu, kEnd, kDone };
+  // kHeld: the process changes into the folder, then waits for Release before it runs the
+  // door, as a door the BBS started a moment before its folder went out of reach.
+  enum class Start { kNow, kHeld };
 
   // Writes nodeN/DORINFO1.DEF in folder and starts door there; its standard output and error
   // go to errors, and its console socket beside that file.
   Visit(const std::string& door, int node, const std::filesystem::path& folder,
         const std::string& text, const std::filesystem::path& errors,
-        const std::string& firstName = "", const std::string& lastName = "NODE");
+        const std::string& firstName = "", const std::string& lastName = "NODE",
+        Start start = Start::kNow);
+  // Runs a held door.
+  void Release();
 
   // One pass: read what arrived, answer the prompt on the screen, reap the door.
   void Pass();
@@ -46,6 +52,7 @@ struct Visit {
   std::optional<int> exitCode;
 
  private:
+  int hold_ = -1;  // the held child runs the door once this end is closed
   void Answer(const std::string& keys, Step next);
 };
 

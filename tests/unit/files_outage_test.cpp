@@ -75,6 +75,10 @@ TEST(Outage, ALookAtAFileOfAFolderOutOfReachIsAnOutageNotAMissingFile) {
   FileFaults faults([](int) { return ENOTCONN; });
   EXPECT_THROW(StatFile(work / "BRIMQUIL.LOG"), FolderOutage);
   EXPECT_THROW(ProbeFile(work, work / "BRIMQUIL.DAT"), FolderOutage);
+  EXPECT_THROW(ReadSmallFile(work / "0000beef.pkt", 100), FolderOutage);
+  EXPECT_THROW(ListFolder(
+                   dir.Path(), [](const std::string&) { return true; }, 10),
+               FolderOutage);
 }
 
 // What an append left, as a try after an outage finds it.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/scenario.h"
 
 namespace brim::test {
@@ -56,6 +58,42 @@ TEST(Files, RewriteReplacesWholeAndLeavesNoTemporaryFile) {
 TEST(Files, RewriteIntoAMissingFolderFailsAsAFileError) {
   TempDir dir;
   EXPECT_THROW(RewriteFile(dir.Path() / "no" / "S.DAT", "x"), FileError);
+}
+
+TEST(Files, AListingNamesTheWantedEntriesAndTellsPlainFilesFromLinksAndFolders) {
+  TempDir dir;
+  WriteBytes(dir.Path() / "a.pkt", "x");
+  WriteBytes(dir.Path() / "skipped.txt", "x");
+  std::filesystem::create_directory(dir.Path() / "b.pkt");
+  std::filesystem::create_symlink("a.pkt", dir.Path() / "c.pkt");
+  std::vector<FolderEntry> entries = ListFolder(
+      dir.Path(), [](const std::string& name) { return name.ends_with(".pkt"); }, 10);
+  std::sort(entries.begin(), entries.end(),
+            [](const FolderEntry& x, const FolderEntry& y) { return x.name < y.name; });
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].name, "a.pkt");
+  EXPECT_TRUE(entries[0].plainFile);
+  EXPECT_EQ(entries[1].name, "b.pkt");
+  EXPECT_FALSE(entries[1].plainFile);
+  EXPECT_EQ(entries[2].name, "c.pkt");
+  EXPECT_FALSE(entries[2].plainFile);
+  EXPECT_EQ(ListFolder(
+                dir.Path(), [](const std::string&) { return true; }, 2)
+                .size(),
+            2u);
+  EXPECT_THROW(ListFolder(
+                   dir.Path() / "missing", [](const std::string&) { return true; }, 2),
+               FileError);
+}
+
+TEST(Files, ASmallFileIsReadWholeALargerOneNotAtAllAndALinkIsRefused) {
+  TempDir dir;
+  WriteBytes(dir.Path() / "F", "12345");
+  EXPECT_EQ(ReadSmallFile(dir.Path() / "F", 5), std::optional<std::string>("12345"));
+  EXPECT_EQ(ReadSmallFile(dir.Path() / "F", 4), std::nullopt);
+  std::filesystem::create_symlink("F", dir.Path() / "L");
+  EXPECT_THROW(ReadSmallFile(dir.Path() / "L", 5), FileError);
+  EXPECT_THROW(ReadSmallFile(dir.Path() / "missing", 5), FileError);
 }
 
 }  // namespace

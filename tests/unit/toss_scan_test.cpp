@@ -7,15 +7,22 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <optional>
 
 #include "interbbs/echomail.h"
+#include "interbbs/net_command.h"
 #include "interbbs/oneliner.h"
 #include "interbbs/scan.h"
+#include "interbbs/scan_state.h"
 #include "interbbs/toss.h"
 #include "shared/activity_log.h"
 #include "shared/config_file.h"
 #include "shared/store_log.h"
 #include "shared/text.h"
+#include "support/file_faults.h"
 #include "support/scenario.h"
 
 namespace brim::ftn {
@@ -62,6 +69,14 @@ struct Board {
     packet.header.password = config.password;
     WriteBytes(config.inbound / name, WritePacket(packet));
   }
+  // BRIMQUIL.NET with the board's settings, for the commands as brimutil runs them.
+  void WriteNetConfig() const {
+    WriteBytes(Folder() / kNetConfigFileName,
+               "address = " + AddressText(config.address) +
+                   "\r\nuplink = " + AddressText(config.uplink) + "\r\nbbs = " + config.bbs +
+                   "\r\ninbound = " + config.inbound.string() + "\r\noutbound = " +
+                   config.outbound.string() + "\r\npassword = " + config.password + "\r\n");
+  }
   std::vector<std::string> Store() const { return ReadLines(Folder() / kStoreFileName, 100); }
   std::string Log() const { return ReadBytes(Folder() / kLogFileName); }
 
@@ -105,7 +120,7 @@ TEST(InterBbs, TheDoorsPostsGoOutOnceAndLandOnTheOtherBoardOnceAndNeverComeBack)
   EXPECT_EQ(sent.oneliners, 2);
   ASSERT_EQ(a.Outbound().size(), 1u);
   const fs::path file = a.Outbound()[0];
-  EXPECT_EQ(file.filename().string(), sent.packet);
+  EXPECT_EQ(sent.packets, std::vector<std::string>{file.filename().string()});
   EXPECT_EQ(file.filename().string().size(), 12u);
   const Packet packet = ReadBack(file);
   EXPECT_EQ(packet.header.from, a.config.address);
@@ -119,7 +134,7 @@ TEST(InterBbs, TheDoorsPostsGoOutOnceAndLandOnTheOtherBoardOnceAndNeverComeBack)
   EXPECT_EQ(first.dateTime, "24 Dec 26  14:03:22");
   EchoBody body = ReadEchoBody(first.body);
   EXPECT_EQ(body.area, "FSX_DAT");
-  EXPECT_EQ(body.msgId, "21:1/100.1 " + sent.packet.substr(0, 8));
+  EXPECT_EQ(body.msgId, "21:1/100.1 " + file.stem().string());
   EXPECT_EQ(body.lines, OnelinerLines("QUILL TESTER", "Board A", "hello from A"));
   EXPECT_EQ(ReadEchoBody(packet.messages[1].body).lines,
             OnelinerLines(longName, "Board A", "a longer name"));
@@ -246,6 +261,119 @@ TEST(InterBbs, APacketThatCannotBeTossedIsSetAsideWithItsReason) {
   EXPECT_EQ(ReadBytes(b.config.inbound / "00000002.bad"), "an earlier one");
 }
 
+// The board's outbound holds each text in one packet once (the hidden files of a rewrite that
+// was stopped midway aside, which mailers pass over), and a scan now sends nothing more.
+void ExpectSentOnce(Board& a, const std::vector<std::string>& texts, const std::string& where) {
+  std::string bodies;
+  for (const fs::path& file : a.Outbound()) {
+    if (file.filename().string().front() == '.') continue;
+    ASSERT_EQ(file.extension(), ".pkt") << where << ": " << file;
+    for (const PackedMessage& m : ReadBack(file).messages) bodies += m.body;
+  }
+  EXPECT_EQ(a.ScanNow().oneliners, 0) << where;
+  for (const std::string& text : texts) {
+    EXPECT_EQ(test::Occurrences(bodies, "Oneliner: " + text), 1u) << where << ": " << text;
+  }
+}
+
+// Two oneliners the board takes and one its filter turns down.
+Packet TossedPacket() {
+  Packet packet;
+  packet.messages = {
+      Oneliner("21:3/1 1", {"Author: Far", "Source: F", "Oneliner: one", "Oneliner: two"}),
+      Oneliner("21:3/1 2", {"Author: Far", "Source: F", "Oneliner: stupid three"}),
+  };
+  return packet;
+}
+
+// The board that held "already here" took the packet's oneliners once and logged each once,
+// also when the packet comes again; nothing of the toss is left over.
+void ExpectTossedOnce(Board& b, const Packet& packet, const std::string& where) {
+  b.Receive(packet);  // once more, as a tosser that sends again would
+  b.TossNow();
+  EXPECT_EQ(b.Store(), (std::vector<std::string>{"LOCAL~12-24-2026~already here",
+                                                 "Far@F~12-24-2026~one", "Far@F~12-24-2026~two"}))
+      << where;
+  const std::string log = b.Log();
+  EXPECT_EQ(test::Occurrences(log, "NET  14:03:22"), 3u) << where;
+  EXPECT_EQ(test::Occurrences(log, "\xBA stupid three"), 1u) << where;
+  EXPECT_EQ(test::Occurrences(ReadBytes(b.Folder() / kMessageFileName), "\xBA stupid three"), 1u)
+      << where;
+  EXPECT_FALSE(fs::exists(b.Folder() / kStagedStoreName)) << where;
+  EXPECT_EQ(fs::directory_iterator(b.config.inbound), fs::directory_iterator()) << where;
+}
+
+// The texts the board's outbound holds, in packet order.
+std::vector<std::string> SentTexts(const Board& a) {
+  std::vector<std::string> texts;
+  for (const fs::path& file : a.Outbound()) {
+    for (const PackedMessage& m : ReadBack(file).messages) {
+      const std::vector<std::string> lines = ReadEchoBody(m.body).lines;
+      texts.push_back(lines.empty() ? "" : lines.back().substr(lines.back().find(": ") + 2));
+    }
+  }
+  return texts;
+}
+
+// The log as a door's save tried again after an outage may leave it behind a scan that read
+// its entry: moved behind one another node logged since (so its place follows the store's
+// order), or cut back, with or without one logged after it. The next scan sends what is new
+// and nothing twice, and an old state without the posts it read last still reads on from its
+// mark.
+TEST(InterBbs, AScanSendsEachPostOnceThoughADoorMovedOrCutBackAnEntryItRead) {
+  const std::string two = PostedEntry(kNow, "TWO", "second post");
+  const struct {
+    const char* name;
+    void (*change)(Board& a, const std::string& two);
+    std::vector<std::string> sent;  // by the scan after the change
+  } cases[] = {
+      {"moved behind another",
+       [](Board& a, const std::string& entry) {
+         a.Post("THREE", "third post");
+         std::string log = a.Log();
+         log.erase(log.find(entry), entry.size());
+         WriteBytes(a.Folder() / kLogFileName, log + entry);
+       },
+       {"third post"}},
+      {"cut back, another after",
+       [](Board& a, const std::string& entry) {
+         std::string log = a.Log();
+         WriteBytes(a.Folder() / kLogFileName, log.erase(log.find(entry), entry.size()));
+         a.Post("THREE", "third post");
+       },
+       {"third post"}},
+      {"cut back",
+       [](Board& a, const std::string& entry) {
+         std::string log = a.Log();
+         WriteBytes(a.Folder() / kLogFileName, log.erase(log.find(entry), entry.size()));
+       },
+       {}},
+      {"an older version's state",
+       [](Board& a, const std::string&) {
+         const std::vector<std::string> lines = ReadLines(a.Folder() / kScanStateFileName, 200);
+         WriteBytes(a.Folder() / kScanStateFileName,
+                    JoinLines(std::vector<std::string>(lines.begin(), lines.begin() + 3)));
+         a.Post("THREE", "third post");
+       },
+       {"third post"}},
+  };
+  for (const auto& c : cases) {
+    Board a(Address{21, 1, 100, 1}, "A");
+    a.ScanNow();
+    a.Post("ONE", "first post");
+    a.Post("TWO", "second post");
+    a.ScanNow();
+    c.change(a, two);
+    a.ScanNow();
+    a.Post("FOUR", "fourth post");
+    a.ScanNow();
+    std::vector<std::string> sent{"first post", "second post"};
+    sent.insert(sent.end(), c.sent.begin(), c.sent.end());
+    sent.push_back("fourth post");
+    EXPECT_EQ(SentTexts(a), sent) << c.name;
+  }
+}
+
 // Crashes the process before the given file operation, as SIGKILL would there.
 int stepsSeen = 0, crashAtStep = -1;
 void CountOrCrash() {
@@ -287,26 +415,12 @@ TEST(InterBbs, AScanKilledBeforeAnyFileOperationAndRunAgainSendsEachPostOnce) {
     setUp(a);
     ASSERT_EQ(RunKilledAt(step, [&] { a.ScanNow(); }), 0) << "step " << step;
     a.ScanNow();
-    a.ScanNow();
-    std::string texts;
-    for (const fs::path& file : a.Outbound()) {
-      // A rewrite killed midway leaves its hidden temporary file, which mailers pass over.
-      if (file.filename().string().front() == '.') continue;
-      ASSERT_EQ(file.extension(), ".pkt") << "step " << step << ": " << file;
-      for (const PackedMessage& m : ReadBack(file).messages) texts += m.body;
-    }
-    EXPECT_EQ(a.ScanNow().oneliners, 0) << "step " << step;
-    EXPECT_EQ(test::Occurrences(texts, "Oneliner: first post"), 1u) << "step " << step;
-    EXPECT_EQ(test::Occurrences(texts, "Oneliner: second post"), 1u) << "step " << step;
+    ExpectSentOnce(a, {"first post", "second post"}, "step " + std::to_string(step));
   }
 }
 
 TEST(InterBbs, ATossKilledBeforeAnyFileOperationAndRunAgainAddsAndLogsEachOnce) {
-  Packet packet;
-  packet.messages = {
-      Oneliner("21:3/1 1", {"Author: Far", "Source: F", "Oneliner: one", "Oneliner: two"}),
-      Oneliner("21:3/1 2", {"Author: Far", "Source: F", "Oneliner: stupid three"}),
-  };
+  const Packet packet = TossedPacket();
   auto setUp = [&](Board& b) {
     b.Post("LOCAL", "already here");
     b.Receive(packet);
@@ -323,19 +437,114 @@ TEST(InterBbs, ATossKilledBeforeAnyFileOperationAndRunAgainAddsAndLogsEachOnce) 
     setUp(b);
     ASSERT_EQ(RunKilledAt(step, [&] { b.TossNow(); }), 0) << "step " << step;
     b.TossNow();
-    b.Receive(packet);  // once more, as a tosser that sends again would
-    b.TossNow();
-    EXPECT_EQ(b.Store(), (std::vector<std::string>{"LOCAL~12-24-2026~already here",
-                                                   "Far@F~12-24-2026~one", "Far@F~12-24-2026~two"}))
-        << "step " << step;
-    const std::string log = b.Log();
-    EXPECT_EQ(test::Occurrences(log, "NET  14:03:22"), 3u) << "step " << step;
-    EXPECT_EQ(test::Occurrences(log, "\xBA stupid three"), 1u) << "step " << step;
-    EXPECT_EQ(test::Occurrences(ReadBytes(b.Folder() / kMessageFileName), "\xBA stupid three"), 1u)
-        << "step " << step;
-    EXPECT_FALSE(fs::exists(b.Folder() / kStagedStoreName)) << "step " << step;
-    EXPECT_EQ(fs::directory_iterator(b.config.inbound), fs::directory_iterator());
+    ExpectTossedOnce(b, TossedPacket(), "step " + std::to_string(step));
   }
+}
+
+// The folders out of reach from a file step on for a time, on a clock of the test's own that
+// each pause between two tries moves on a second: a brick restart in virtual time.
+struct FolderAway {
+  FolderAway(int from, MonoMs downMs)
+      : faults([this, from, downMs](int step) {
+          if (step == from) down = clock;
+          return down && clock < *down + downMs ? ENOTCONN : 0;
+        }) {}
+  OutageWaits Waits() {
+    return OutageWaits{
+        [this] { return clock; },
+        [this] { clock += 1000; },
+        [this](const FolderOutage& first) { began.push_back(OutageBeganLine(first)); },
+        [this](const FolderOutage& first, MonoMs ms) {
+          ended.push_back(OutageEndedLine(first, ms));
+        },
+    };
+  }
+
+  MonoMs clock = 0;
+  std::optional<MonoMs> down;
+  std::vector<std::string> began, ended;
+  test::FileFaults faults;
+};
+
+using SetUp = std::function<void(Board&)>;
+
+// The file steps a command takes on a board set up by setUp.
+int StepsOf(NetCommand command, const SetUp& setUp) {
+  Board board(Address{21, 1, 200, 1}, "B");
+  setUp(board);
+  FolderAway never(0, 0);
+  RunNetCommand(command, board.work, kNow, never.Waits());
+  return never.faults.Steps();
+}
+
+// A run with its folders out of reach from a step on: for 7 s it is tried again until it is
+// done, one line when it begins to wait and one when the folder is back; for longer it gives
+// up after 30 s with the reason. check then gets a board that had such a run, its result, and
+// where the outage came, for each step of the command and each length of outage.
+void FromEachStep(NetCommand command, const SetUp& setUp,
+                  const std::function<void(Board&, const NetResult&, const std::string&)>& check) {
+  const int steps = StepsOf(command, setUp);
+  ASSERT_GT(steps, 5);
+  for (const MonoMs downMs : {7000, 60000}) {
+    for (int step = 0; step < steps; ++step) {
+      const std::string where =
+          "step " + std::to_string(step) + ", down " + std::to_string(downMs) + " ms";
+      Board board(Address{21, 1, 200, 1}, "B");
+      setUp(board);
+      NetResult result;
+      {
+        FolderAway away(step, downMs);
+        result = RunNetCommand(command, board.work, kNow, away.Waits());
+        EXPECT_EQ(away.began.size(), 1u) << where;
+        if (downMs < kOutagePatienceMs) {
+          EXPECT_EQ(result.exitCode, 0) << where << ": " << result.failure;
+          EXPECT_EQ(away.ended.size(), 1u) << where;
+          EXPECT_GE(away.clock, downMs) << where;
+        } else {
+          EXPECT_EQ(result.exitCode, 1) << where;
+          EXPECT_NE(result.failure.find(std::strerror(ENOTCONN)), std::string::npos) << where;
+          EXPECT_EQ(away.ended, std::vector<std::string>{}) << where;
+          EXPECT_GE(away.clock, kOutagePatienceMs) << where;
+          EXPECT_LT(away.clock, kOutagePatienceMs + 2000) << where;
+        }
+      }
+      check(board, result, where);  // the folders back
+    }
+  }
+}
+
+TEST(InterBbsOutage, AScanWaitsForItsFoldersFromAnyStepAndSendsEachPostOnce) {
+  auto setUp = [](Board& a) {
+    a.WriteNetConfig();
+    a.ScanNow();
+    a.Post("ONE", "first post");
+    a.Post("TWO", "second post");
+  };
+  FromEachStep(NetCommand::kScan, setUp, [](Board& a, const NetResult& result, auto& where) {
+    if (result.exitCode == 0) {
+      ASSERT_EQ(a.Outbound().size(), 1u) << where;
+      EXPECT_EQ(result.summary, "2 oneliners in " + a.Outbound()[0].filename().string()) << where;
+    } else {
+      a.ScanNow();  // the next run, the folder back
+    }
+    ExpectSentOnce(a, {"first post", "second post"}, where);
+  });
+}
+
+TEST(InterBbsOutage, ATossWaitsForItsFoldersFromAnyStepAndAddsAndLogsEachOnce) {
+  auto setUp = [](Board& b) {
+    b.WriteNetConfig();
+    b.Post("LOCAL", "already here");
+    b.Receive(TossedPacket());
+  };
+  FromEachStep(NetCommand::kToss, setUp, [](Board& b, const NetResult& result, auto& where) {
+    if (result.exitCode == 0) {
+      EXPECT_EQ(result.summary, "2 oneliners from 1 packet, 1 turned down, 0 repeated") << where;
+    } else {
+      b.TossNow();  // the next run, the folder back
+    }
+    ExpectTossedOnce(b, TossedPacket(), where);
+  });
 }
 
 }  // namespace

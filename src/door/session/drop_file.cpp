@@ -3,8 +3,6 @@
 
 #include "door/session/drop_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -30,15 +28,24 @@ constexpr const char* kSearchList =
     "DORINF32.DEF and DOOR32.SYS, each in any case";
 
 // True when the file is there with something in it. An empty DORINFO is removed, as a probe
-// does; DOOR32.SYS is the BBS's and is left alone. why, when given, says what is wrong.
+// does; DOOR32.SYS is the BBS's and is left alone. why, when given, says what is wrong. A
+// folder out of reach says nothing of the file: FolderOutage, for the caller to wait.
 bool Usable(const WorkDir& dir, const fs::path& file, std::string* why = nullptr) {
-  struct stat info {};
-  if (::stat(file.c_str(), &info) != 0) {
-    if (why) *why = AbsolutePath(file) + ": " + std::strerror(errno);
+  FileVersion version;
+  try {
+    version = StatFile(file);
+  } catch (const FolderOutage&) {
+    throw;
+  } catch (const FileError& failure) {
+    if (why) *why = failure.what();
+    return false;
+  }
+  if (!version.exists) {
+    if (why) *why = AbsolutePath(file) + ": " + std::strerror(ENOENT);
     return false;
   }
   if (why) *why = AbsolutePath(file) + ": the file is empty";
-  if (IsDoor32Name(file)) return info.st_size > 0;
+  if (IsDoor32Name(file)) return version.size > 0;
   return ProbeFile(dir, file);
 }
 
@@ -166,18 +173,23 @@ bool Door::FindDropFile() {
     const std::string& name = options_.dropFilePath;
     LocalSearchNote(Shown(name, kShownPathRoom));
     std::string why;
-    if (Usable(options_.dir, options_.dir.Root() / name, &why)) return found(name);
+    bool usable = false;
+    ThroughOutage([&](bool) { usable = Usable(options_.dir, options_.dir.Root() / name, &why); });
+    if (usable) return found(name);
     handOffProblem_ = "no drop file " + why;
   } else {
     LocalSearchNote("DORINFO-.DEF");
     const int row = screen.Row(), col = screen.Col() - 12;
-    const std::vector<std::string> names = DropFileNamesIn(options_.dir.Root());
+    std::vector<std::string> names;
+    ThroughOutage([&](bool) { names = DropFileNamesIn(options_.dir.Root()); });
     for (const std::string& candidate : DropFileCandidates()) {
       screen.MoveTo(row, col);
       screen.SetForeground(10);
       screen.Write(Left(candidate + "   ", 12));
       for (const std::string& name : NamesMatching(candidate, names)) {
-        if (!Usable(options_.dir, options_.dir / name)) continue;
+        bool usable = false;
+        ThroughOutage([&](bool) { usable = Usable(options_.dir, options_.dir / name); });
+        if (!usable) continue;
         screen.MoveTo(row, col);
         screen.Write(name);
         return found(name);
@@ -201,7 +213,9 @@ bool Door::ReadDropFile() {
   size_t count = 0;
   std::array<std::string, 13> lines;
   try {
-    lines = ReadDropLines(file, &count);
+    ThroughOutage([&](bool) { lines = ReadDropLines(file, &count); });
+  } catch (const FolderOutage&) {
+    throw;  // no verdict on the drop file: a failure, as every file out of reach for 30 s is
   } catch (const FileError& error) {
     handOffProblem_ = error.what();
     return false;
@@ -256,10 +270,13 @@ void Door::RenameDropFile() {
   if (settings_.KeepDropFile || caller_.OldFileName.empty()) return;
   const fs::path file = options_.dir.Root() / caller_.DropFileName;
   const fs::path old = options_.dir.Root() / caller_.OldFileName;
-  // The rename replaces an older ".OLD" file in one step.
+  // The rename replaces an older ".OLD" file in one step. Tried again after an outage, a drop
+  // file that is gone was renamed by the try before.
   if (old == file) return;
   try {
-    RenameFile(file, old);
+    ThroughOutage([&](bool again) {
+      if (!again || StatFile(file).exists) RenameFile(file, old);
+    });
   } catch (const FileError& error) {
     // A folder the BBS's user cannot write: the visit goes on with the file left in place.
     Diagnose(Severity::kWarning, "node " + std::to_string(caller_.NodeNumber) + ": " +

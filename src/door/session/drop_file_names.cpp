@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "shared/files.h"
 #include "shared/text.h"
 
 namespace brim {
@@ -43,16 +44,17 @@ const std::vector<std::string>& DropFileCandidates() {
 }
 
 std::vector<std::string> DropFileNamesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  fs::directory_iterator entries(folder, error);
-  if (error) return DropFileCandidates();
-  for (; entries != fs::directory_iterator() && names.size() < kMostListed;
-       entries.increment(error)) {
-    std::string name = entries->path().filename().string();
-    if (Likely(Upper(name))) names.push_back(std::move(name));
-    if (error) break;
+  std::vector<FolderEntry> entries;
+  try {
+    entries = ListFolder(
+        folder, [](const std::string& name) { return Likely(Upper(name)); }, kMostListed);
+  } catch (const FolderOutage&) {
+    throw;
+  } catch (const FileError&) {
+    return DropFileCandidates();
   }
+  std::vector<std::string> names;
+  for (FolderEntry& entry : entries) names.push_back(std::move(entry.name));
   std::sort(names.begin(), names.end());
   return names;
 }

@@ -15,7 +15,7 @@ const std::vector<std::string>& DropFileCandidates();
 
 // What the folder holds that could be a drop file: names of candidate length that begin like
 // one, at most a few hundred of them. When the folder cannot be listed, the candidates
-// themselves, so each is still tried by its own name.
+// themselves, so each is still tried by its own name; a folder out of reach is FolderOutage.
 std::vector<std::string> DropFileNamesIn(const std::filesystem::path& folder);
 
 // The names that are the candidate in some case: the candidate itself first, then the others

@@ -84,9 +84,11 @@ void ApplyConfigDefaults(DoorSettings& settings) {
 
 void Door::ReadDoorConfig() {
   const auto file = options_.dir / kConfigFileName;
-  if (!ProbeFile(options_.dir, file)) return;
+  bool present = false;
+  ThroughOutage([&](bool) { present = ProbeFile(options_.dir, file); });
+  if (!present) return;
   LocalNote(" Reading BRIMQUIL.CFG...");
-  ReadDoorConfigFile(file, settings_);
+  ThroughOutage([&](bool) { ReadDoorConfigFile(file, settings_); });  // all lines, or none
 }
 
 void Door::ApplyConfigDefaults() {

@@ -13,13 +13,17 @@ void Door::LoadFilterFile() {
   LocalSearchNote(kFilterFileName);
   screen.NewLine();
   const auto file = options_.dir / kFilterFileName;
-  if (!ProbeFile(options_.dir, file)) return;
+  bool present = false;
+  ThroughOutage([&](bool) { present = ProbeFile(options_.dir, file); });
+  if (!present) return;
   LocalNote(" Reading BQFILTER.DAT...");
   screen.NewLine();
   FilterFileReader reader;
-  RedoWhenStale([&] {
-    reader = FilterFileReader{};
-    ForEachLine(file, kMaxLineBytes, [&reader](std::string& line) { return reader.Take(line); });
+  ThroughOutage([&](bool) {
+    RedoWhenStale([&] {
+      reader = FilterFileReader{};
+      ForEachLine(file, kMaxLineBytes, [&reader](std::string& line) { return reader.Take(line); });
+    });
   });
   const std::vector<std::string>& words = reader.Words();
   for (size_t i = 0; i < words.size(); ++i) ListFilterWord(static_cast<int>(i) + 1, words[i]);
