@@ -26,6 +26,11 @@ bool PacketName(const std::string& name) {
 
 }  // namespace
 
+bool IsFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." &&
+         name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 std::vector<fs::path> WaitingPackets(const fs::path& inbound) {
   std::vector<fs::path> packets;
   for (const FolderEntry& entry : ListFolder(inbound, PacketName, SIZE_MAX)) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace brim::ftn {
@@ -13,6 +14,9 @@ constexpr size_t kPacketsPerRun = 1000;  // the rest wait for the next run
 // Regular files whose names end in ".pkt" or ".out" in any case, in name order. Names with
 // characters other than printable ones are left alone.
 std::vector<std::filesystem::path> WaitingPackets(const std::filesystem::path& inbound);
+// A name the programs' state files may hold for a packet: a file's name alone, never a path,
+// so a state file cannot point a run at a file outside its packet folders.
+bool IsFileName(std::string_view name);
 // Renames NAME.pkt to NAME.bad (NAME.1.bad ... when that exists); returns the new path.
 std::filesystem::path SetAside(const std::filesystem::path& packet);
 

@@ -31,7 +31,7 @@ uint32_t FirstSerial() {
 // The posts of the staged packet: its name is the serial of its first, and the state's next
 // serial follows its last.
 int StagedPosts(const ScanState& state) {
-  const std::string first = fs::path(state.final).stem().string();
+  const std::string first = fs::path(state.final).stem().string();  // a name alone
   char* end = nullptr;
   const unsigned long serial = std::strtoul(first.c_str(), &end, 16);
   if (first.size() != 8 || *end != '\0') return 0;
@@ -42,10 +42,13 @@ int StagedPosts(const ScanState& state) {
 // Gives the staged packet its name: right after the state that sends it is written, or in a
 // later run when this one was stopped before (killed, or its folder out of reach). The packet
 // counts once in the report, however often this is tried.
-void FinishStaged(const WorkDir& dir, ScanState& state, ScanReport& report) {
+void FinishStaged(const WorkDir& dir, const fs::path& outbound, ScanState& state,
+                  ScanReport& report) {
   if (state.staged.empty()) return;
-  if (StatFile(state.staged).exists) RenameFile(state.staged, state.final);
-  const std::string name = fs::path(state.final).filename().string();
+  if (StatFile(outbound / state.staged).exists) {
+    RenameFile(outbound / state.staged, outbound / state.final);
+  }
+  const std::string& name = state.final;
   if (std::find(report.packets.begin(), report.packets.end(), name) == report.packets.end()) {
     report.packets.push_back(name);
     report.oneliners += StagedPosts(state);
@@ -116,7 +119,7 @@ void Scan(const WorkDir& dir, const NetConfig& config, const Moment& now, ScanRe
     return;
   }
   ScanState state = *read;
-  FinishStaged(dir, state, report);
+  FinishStaged(dir, config.outbound, state, report);
   LogReading reading = ReadDoorPosts(log, state.mark, kPostsPerScan);
   if (reading.posts.empty()) {
     if (!(reading.end == state.mark)) {
@@ -134,13 +137,14 @@ void Scan(const WorkDir& dir, const NetConfig& config, const Moment& now, ScanRe
     if (tries == 1000) throw FileError("no free packet name in " + config.outbound.string());
     ++serial;
   }
-  state.staged = (config.outbound / ("." + SerialText(serial) + ".tmp")).string();
-  state.final = (config.outbound / (SerialText(serial) + ".pkt")).string();
-  RewriteFile(state.staged, WritePacket(OnelinerPacket(config, reading.posts, serial, now)));
+  state.staged = "." + SerialText(serial) + ".tmp";
+  state.final = SerialText(serial) + ".pkt";
+  RewriteFile(config.outbound / state.staged,
+              WritePacket(OnelinerPacket(config, reading.posts, serial, now)));
   state.mark = reading.end;
   state.next = serial + static_cast<uint32_t>(reading.posts.size());
   WriteScanState(dir, state);  // from here on, the packet is sent and the posts are done
-  FinishStaged(dir, state, report);
+  FinishStaged(dir, config.outbound, state, report);
 }
 
 std::string ScanSummary(const ScanReport& report) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "interbbs/packet_files.h"
+
 namespace brim::ftn {
 
 namespace {
@@ -73,7 +75,7 @@ std::optional<ScanState> ParseScanState(const std::vector<std::string>& lines) {
   if (at < lines.size() && Value(lines[at], "send")) {
     auto staged = Value(lines[at], "send");
     auto final = at + 1 < lines.size() ? Value(lines[at + 1], "as") : std::nullopt;
-    if (!final || staged->empty() || final->empty()) return std::nullopt;
+    if (!final || !IsFileName(*staged) || !IsFileName(*final)) return std::nullopt;
     state.staged = *staged;
     state.final = *final;
     at += 2;

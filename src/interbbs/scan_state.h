@@ -21,7 +21,8 @@ constexpr size_t kScanStateLines = 6 + kMostRecent;
 struct ScanState {
   LogMark mark;
   uint32_t next = 0;
-  // A complete packet under a hidden name, and the name it is to be given.
+  // A complete packet in the outbound under a hidden name, and the name it is to be given:
+  // names alone, never paths.
   std::string staged, final;
   bool operator==(const ScanState&) const = default;
 };

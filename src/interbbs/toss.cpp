@@ -84,8 +84,8 @@ std::string WindowedStore(const WorkDir& dir, const std::vector<std::string>& ad
 // Carries a decided outcome out, each step once: the log's entries, the sysop message file's,
 // the records (the staged store renamed over the board's), the packet removed. After a crash
 // (recovering) each step first looks whether it was done.
-void CarryOut(const DirLock& lock, const WorkDir& dir, const TossOutcome& outcome, bool recovering,
-              int boardShowCount) {
+void CarryOut(const DirLock& lock, const WorkDir& dir, const fs::path& inbound,
+              const TossOutcome& outcome, bool recovering, int boardShowCount) {
   const std::string logBytes = EntriesBytes(outcome, false);
   if (!logBytes.empty() && !(recovering && FileHolds(dir / kLogFileName, logBytes))) {
     AppendEntry(lock, dir, kLogFileName, outcome.at, logBytes);
@@ -100,7 +100,7 @@ void CarryOut(const DirLock& lock, const WorkDir& dir, const TossOutcome& outcom
     if (recovering) RewriteFile(staged, WindowedStore(dir, outcome.storeLines, boardShowCount));
     RenameFile(staged, dir / kStoreFileName);
   }
-  RemoveFile(outcome.packet);
+  RemoveFile(inbound / outcome.packet);
 }
 
 struct Decision {
@@ -151,11 +151,12 @@ void Count(TossReport& report, const std::string& packet, const TossReport& coun
 
 // The outcome of a toss that was stopped after it decided (killed, or its folder out of reach),
 // carried out; what it adds to the board and turns down is counted.
-void FinishPending(const WorkDir& dir, int boardShowCount, TossReport& report) {
+void FinishPending(const WorkDir& dir, const fs::path& inbound, int boardShowCount,
+                   TossReport& report) {
   DirLock lock(dir);
   TossState state = ReadTossState(dir);
   if (!state.pending) return;
-  CarryOut(lock, dir, *state.pending, true, boardShowCount);
+  CarryOut(lock, dir, inbound, *state.pending, true, boardShowCount);
   TossReport counts;
   counts.oneliners = static_cast<int>(state.pending->storeLines.size());
   for (const TossEntry& entry : state.pending->entries) counts.turnedDown += entry.category != 0;
@@ -170,7 +171,7 @@ void TossPacket(const WorkDir& dir, const fs::path& packet, const std::vector<In
   TossState state = ReadTossState(dir);
   TossReport counts;
   Decision decision = Decide(incoming, state.seen, filter, now, counts);
-  decision.outcome.packet = packet.string();
+  decision.outcome.packet = packet.filename().string();
   decision.outcome.at = now;
   const fs::path staged = dir / kStagedStoreName;
   if (decision.outcome.storeLines.empty()) {
@@ -182,8 +183,8 @@ void TossPacket(const WorkDir& dir, const fs::path& packet, const std::vector<In
   while (state.seen.size() > kSeenLimit) state.seen.pop_front();
   state.pending = decision.outcome;
   WriteTossState(dir, state);  // from here on, the outcome will be carried out
-  CarryOut(lock, dir, *state.pending, false, filter.boardShowCount);
-  Count(report, packet.string(), counts);
+  CarryOut(lock, dir, packet.parent_path(), *state.pending, false, filter.boardShowCount);
+  Count(report, state.pending->packet, counts);
   state.pending.reset();
   WriteTossState(dir, state);
 }
@@ -231,7 +232,7 @@ std::vector<Incoming> IncomingOneliners(const Packet& packet, const NetConfig& c
 
 void Toss(const WorkDir& dir, const NetConfig& config, const Moment& now, TossReport& report) {
   const BoardFilter filter = LoadBoardFilter(dir);
-  FinishPending(dir, filter.boardShowCount, report);
+  FinishPending(dir, config.inbound, filter.boardShowCount, report);
   for (const fs::path& file : WaitingPackets(config.inbound)) {
     std::optional<std::string> bytes = ReadSmallFile(file, kPacketLimitBytes);
     std::string problem = bytes ? "" : "larger than 16 MiB";

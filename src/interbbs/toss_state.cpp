@@ -1,5 +1,6 @@
 #include "interbbs/toss_state.h"
 
+#include "interbbs/packet_files.h"
 #include "shared/dates.h"
 #include "shared/text.h"
 
@@ -71,6 +72,7 @@ std::variant<TossState, StateError> ParseTossState(const std::vector<std::string
       if (state.pending) return bad(i, "a second toss");
       state.pending = TossOutcome{};
       state.pending->packet = Field(line, "toss");
+      if (!IsFileName(state.pending->packet)) return bad(i, "not a packet's name");
     } else if (!state.pending) {
       return bad(i, "not a line this program writes");
     } else if (HasKey(line, "at")) {

@@ -25,7 +25,8 @@ struct TossEntry {
 };
 
 struct TossOutcome {
-  std::string packet;                   // the packet's path, removed once the rest is in
+  std::string packet;                   // the packet's name in the inbound, removed once the
+                                        // rest is in
   Moment at;                            // when the entries are dated
   std::vector<std::string> storeLines;  // records for the board
   std::vector<TossEntry> entries;       // for the log, in order; turned-down ones also go to

@@ -18,6 +18,7 @@
 #include "interbbs/scan.h"
 #include "interbbs/scan_state.h"
 #include "interbbs/toss.h"
+#include "interbbs/toss_state.h"
 #include "shared/activity_log.h"
 #include "shared/config_file.h"
 #include "shared/store_log.h"
@@ -545,6 +546,25 @@ TEST(InterBbsOutage, ATossWaitsForItsFoldersFromAnyStepAndAddsAndLogsEachOnce) {
     }
     ExpectTossedOnce(b, TossedPacket(), where);
   });
+}
+
+// The state files name their packets by name alone, in the folders BRIMQUIL.NET names: a state
+// that names a path would have a run remove or rename a file outside them.
+TEST(InterBbsState, APacketIsNamedNeverPointedAt) {
+  const struct Case {
+    const char* name;
+    bool taken;
+  } cases[] = {
+      {"00000001.pkt", true}, {".6b2e785e.tmp", true},    {"../BRIMQUIL.DAT", false},
+      {"/etc/passwd", false}, {"in/00000001.pkt", false}, {"..", false},
+  };
+  for (const Case& c : cases) {
+    const auto toss = ParseTossState({std::string("toss ") + c.name});
+    EXPECT_EQ(std::holds_alternative<TossState>(toss), c.taken) << c.name;
+    const auto scan = ParseScanState({"log File Created", "line 1", "next 00000001",
+                                      std::string("send ") + c.name, "as 00000001.pkt"});
+    EXPECT_EQ(scan.has_value(), c.taken) << c.name;
+  }
 }
 
 }  // namespace
