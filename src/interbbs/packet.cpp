@@ -102,6 +102,9 @@ std::variant<Packet, PacketError> ReadPacket(std::string_view bytes) {
     const uint16_t type = in.Word();
     if (type == 0) break;
     const std::string number = std::to_string(packet.messages.size() + 1);
+    if (packet.messages.size() == kMessagesPerPacket) {
+      return PacketError{"more than " + std::to_string(kMessagesPerPacket) + " messages"};
+    }
     if (type != kMessageType) {
       return PacketError{"message " + number + " is of type " + std::to_string(type) + ", not 2"};
     }

@@ -16,7 +16,11 @@ namespace brim::ftn {
 
 constexpr size_t kPacketHeaderBytes = 58;
 constexpr size_t kPacketLimitBytes = 16 * 1024 * 1024;  // a larger file is refused unread
-constexpr size_t kDateTimeLimit = 20;                   // with their terminating NUL
+// More messages than echomail of any size puts in a packet of a tosser's usual size (a few
+// hundred KiB): a packet with more is refused, so neither a toss's memory nor its pending
+// outcome grows with what a sender packs in.
+constexpr size_t kMessagesPerPacket = 10000;
+constexpr size_t kDateTimeLimit = 20;  // with their terminating NUL
 constexpr size_t kNameLimit = 36;
 constexpr size_t kSubjectLimit = 72;
 

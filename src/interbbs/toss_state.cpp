@@ -1,5 +1,7 @@
 #include "interbbs/toss_state.h"
 
+#include "interbbs/oneliner.h"
+#include "interbbs/packet.h"
 #include "interbbs/packet_files.h"
 #include "shared/dates.h"
 #include "shared/text.h"
@@ -8,7 +10,9 @@ namespace brim::ftn {
 
 namespace {
 
-constexpr size_t kStateLineLimit = 200000;
+// The seen keys, and the largest pending outcome: a record and an entry for every oneliner of
+// a packet's messages, with its two lines.
+constexpr size_t kStateLineLimit = kSeenLimit + 2 + 2 * kMessagesPerPacket * kOnelinersPerMessage;
 
 std::string Field(std::string_view line, std::string_view key) {
   return line.size() > key.size() ? std::string(line.substr(key.size() + 1)) : std::string();
@@ -107,7 +111,12 @@ std::variant<TossState, StateError> ParseTossState(const std::vector<std::string
 
 TossState ReadTossState(const WorkDir& dir) {
   const auto file = dir / kTossStateFileName;
-  auto parsed = ParseTossState(ReadLines(file, kStateLineLimit));
+  std::vector<std::string> lines = ReadLines(file, kStateLineLimit + 1);
+  if (lines.size() > kStateLineLimit) {
+    throw FileError("cannot read " + file.string() + ": more than " +
+                    std::to_string(kStateLineLimit) + " lines, more than this program writes");
+  }
+  auto parsed = ParseTossState(lines);
   if (auto* error = std::get_if<StateError>(&parsed)) {
     throw FileError("cannot read " + file.string() + ": " +
                     error->message.substr(error->message.find(' ') + 1) +

@@ -103,6 +103,10 @@ TEST(FtnPacket, WhatDoesNotParseIsRefusedWithItsReason) {
   std::string wrongMessageType = good;
   PutWord(wrongMessageType, 58, 1);
   std::string longName = good.substr(0, 58 + 14 + 20) + std::string(40, 'N');
+  Packet crowded = SamplePacket();
+  crowded.messages.resize(kMessagesPerPacket, crowded.messages[0]);
+  EXPECT_TRUE(std::holds_alternative<Packet>(ReadPacket(WritePacket(crowded))));
+  crowded.messages.push_back(crowded.messages[0]);
   const struct {
     std::string bytes;
     std::string reason;
@@ -117,6 +121,7 @@ TEST(FtnPacket, WhatDoesNotParseIsRefusedWithItsReason) {
       {wrongMessageType, "message 1 is of type 1, not 2"},
       {longName, "message 1 has a header field without its end"},
       {std::string(kPacketLimitBytes + 1, '\0'), "larger than 16 MiB"},
+      {WritePacket(crowded), "more than 10000 messages"},
   };
   for (const auto& c : cases) {
     auto read = ReadPacket(c.bytes);
