@@ -8,8 +8,8 @@
 //   console/      the sysop's console: LocalScreen, the ncursesw view, Keyboard and its key
 //                 decoder, the console socket that brimwatch attaches to, its protocol
 //   here          the machine: LinuxPlatform, which builds the rest, the clock, sound, signals,
-//                 diagnostics, free memory, and what both rooms use (the CP437 glyphs, the
-//                 terminal restore)
+//                 diagnostics, free memory, the door's confinement (sandbox), and what both
+//                 rooms use (the CP437 glyphs, the terminal restore)
 // The two rooms use the parts here and never each other.
 
 #include <cstdint>
