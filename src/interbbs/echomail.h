@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "interbbs/ftn_address.h"
-#include "platform/clock.h"
+#include "shared/moment.h"
 
 namespace brim::ftn {
 

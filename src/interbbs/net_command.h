@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "shared/files.h"
+#include "shared/moment.h"
 #include "shared/outage.h"
 
 namespace brim::ftn {

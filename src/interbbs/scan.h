@@ -8,8 +8,8 @@
 #include "interbbs/door_posts.h"
 #include "interbbs/net_config.h"
 #include "interbbs/packet.h"
-#include "platform/clock.h"
 #include "shared/files.h"
+#include "shared/moment.h"
 
 namespace brim::ftn {
 

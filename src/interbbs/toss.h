@@ -10,8 +10,8 @@
 #include "interbbs/oneliner.h"
 #include "interbbs/packet.h"
 #include "interbbs/toss_state.h"
-#include "platform/clock.h"
 #include "shared/files.h"
+#include "shared/moment.h"
 
 namespace brim::ftn {
 

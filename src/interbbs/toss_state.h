@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "platform/clock.h"
 #include "shared/files.h"
+#include "shared/moment.h"
 
 namespace brim::ftn {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
 #include "shared/files.h"
+#include "shared/moment.h"
 
 namespace brim {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/clock.h"
 #include "shared/files.h"
+#include "shared/moment.h"
 
 namespace brim {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/clock.h"
 #include "shared/activity_log.h"
+#include "shared/moment.h"
 #include "shared/store.h"
 
 namespace brim {
