@@ -339,7 +339,7 @@ class Door {
   AutoMessageStore store_;
   FilterList filter_;        // the built-in words, and the custom words of the filter file
   std::string pendingText_;  // characters typed on the user's behalf, one per pass
-  int boardShowCount_ = 5;
+  int boardShowCount_ = BoardShowCount(false);
   int pieceCount_ = 0, pieceLength_ = 1;  // the separator's random middle, kept between lines
 
   Moment now_;                    // the clock as read for this pass

@@ -18,7 +18,7 @@ BoardFilter FilterForSwitches(std::string_view switches) {
         filter.scanOff[k] = true;
       }
     }
-    if (word == "U" || word == "UNKNOWN") filter.boardShowCount = 8;
+    if (word == "U" || word == "UNKNOWN") filter.boardShowCount = BoardShowCount(true);
   }
   return filter;
 }

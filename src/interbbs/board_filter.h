@@ -8,13 +8,14 @@
 
 #include "shared/files.h"
 #include "shared/filter_words.h"
+#include "shared/store.h"
 
 namespace brim::ftn {
 
 struct BoardFilter {
   FilterList list;
   std::array<bool, 5> scanOff{};
-  int boardShowCount = 5;  // records kept besides the newest, as a save keeps them
+  int boardShowCount = BoardShowCount(false);  // records kept besides the newest
 };
 
 // The switches' part that matters to posts from the network.

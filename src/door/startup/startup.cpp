@@ -39,7 +39,7 @@ Stage Door::Startup() {
     platform_.Speaker().SetBackground(true);
     if (ParseSwitches(settings_.CommandLine + " " + options_.commandTail)) return Stage::Help;
   }
-  boardShowCount_ = settings_.AnonymousMode ? 8 : 5;
+  boardShowCount_ = BoardShowCount(settings_.AnonymousMode);
   LoadFilterFile();
   // No drop file is a LOCAL visit, unless a caller waits on the line the command line names.
   if (!IsLocal() && !FindDropFile() && options_.callerLine) return RefuseVisit(handOffProblem_);
