@@ -1,7 +1,7 @@
 // The command line: arguments separated by NUL bytes. Every outcome is a run, help, version
 // or a one-line error.
 
-#include "door/startup/command_options.h"
+#include "door/startup/door_options.h"
 
 #include <string>
 #include <vector>
@@ -18,13 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       args.back() += static_cast<char>(data[i]);
     }
   }
-  const brim::CommandOptions o = brim::ParseCommandOptions(args);
-  using Action = brim::CommandOptions::Action;
+  const brim::DoorCommandLine o = brim::ParseDoorOptions(args);
+  using Action = brim::DoorCommandLine::Action;
   Check((o.action == Action::kError) == !o.error.empty());
   Check(o.error.find('\n') == std::string::npos);
   // Every form --listen documents: ADDRESS:PORT, [IPV6]:PORT, and :PORT with no address for
   // every address of the host.
-  if (o.action != Action::kError && o.transport == brim::CommandOptions::Transport::kListen) {
+  if (o.action != Action::kError && o.transport == brim::DoorCommandLine::Transport::kListen) {
     Check(o.listenPort > 0);
   }
   return 0;

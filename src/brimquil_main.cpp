@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "door/door.h"
-#include "door/startup/command_options.h"
+#include "door/startup/door_options.h"
 #include "platform/caller_line/device_link.h"
 #include "platform/caller_line/drop_file_link.h"
 #include "platform/caller_line/socket_link.h"
@@ -23,7 +23,7 @@
 
 namespace {
 
-using Transport = brim::CommandOptions::Transport;
+using Transport = brim::DoorCommandLine::Transport;
 
 // The sysop's console: standard input and output when they are a terminal; otherwise they may
 // belong to the caller, and the console is the process's own terminal, if it has one.
@@ -32,7 +32,7 @@ std::string SysopConsole() {
 }
 
 // What the listing of live nodes calls the caller's line.
-std::string LineName(const brim::CommandOptions& command) {
+std::string LineName(const brim::DoorCommandLine& command) {
   switch (command.transport) {
     case Transport::kStdio:
       return "stdio";
@@ -48,7 +48,7 @@ std::string LineName(const brim::CommandOptions& command) {
 
 // A caller's line the door cannot use: the visit is refused before it began. Where no caller
 // came (an address to listen on that does not bind), there was no visit to log.
-int Refuse(const brim::CommandOptions& command, const std::string& why, bool callerCame = true) {
+int Refuse(const brim::DoorCommandLine& command, const std::string& why, bool callerCame = true) {
   brim::Diagnose(brim::Severity::kError, why);
   if (callerCame) {
     brim::LogVisitEnd(command.node > 0 ? command.node : 1, "refused", "", LineName(command), 0);
@@ -70,13 +70,13 @@ struct Line {
 
 // A connection the door accepted has not been negotiated on; a handed socket has, unless the
 // command line says the door is its telnet server.
-brim::TelnetRole TelnetRoleOf(const brim::CommandOptions& command) {
+brim::TelnetRole TelnetRoleOf(const brim::DoorCommandLine& command) {
   if (!command.telnet) return brim::TelnetRole::kNone;
   const bool serves = command.telnetServer || command.transport == Transport::kListen;
   return serves ? brim::TelnetRole::kServes : brim::TelnetRole::kAnswers;
 }
 
-Line MakeLine(const brim::CommandOptions& command) {
+Line MakeLine(const brim::DoorCommandLine& command) {
   Line line;
   switch (command.transport) {
     case Transport::kDropFile:
@@ -126,7 +126,7 @@ Line MakeLine(const brim::CommandOptions& command) {
   return line;
 }
 
-int RunDoor(const brim::CommandOptions& command) {
+int RunDoor(const brim::DoorCommandLine& command) {
   Line line = MakeLine(command);
   if (!line.link) return line.exitCode;
   // Every line is wrapped: a PC line still takes a letter typed in UTF-8 as its plain letter.
@@ -157,19 +157,19 @@ int RunDoor(const brim::CommandOptions& command) {
 
 int main(int argc, char** argv) {
   brim::OpenDiagnostics("brimquil");
-  const brim::CommandOptions command =
-      brim::ParseCommandOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const brim::DoorCommandLine command =
+      brim::ParseDoorOptions(std::vector<std::string>(argv + 1, argv + argc));
   switch (command.action) {
-    case brim::CommandOptions::Action::kHelp:
-      std::fputs(brim::UsageText().c_str(), stdout);
+    case brim::DoorCommandLine::Action::kHelp:
+      std::fputs(brim::DoorUsageText().c_str(), stdout);
       return 0;
-    case brim::CommandOptions::Action::kVersion:
-      std::fputs(brim::VersionLine().c_str(), stdout);
+    case brim::DoorCommandLine::Action::kVersion:
+      std::fputs(brim::DoorVersionLine().c_str(), stdout);
       return 0;
-    case brim::CommandOptions::Action::kError:
+    case brim::DoorCommandLine::Action::kError:
       std::fprintf(stderr, "brimquil: %s\n", command.error.c_str());
       return 2;
-    case brim::CommandOptions::Action::kRun:
+    case brim::DoorCommandLine::Action::kRun:
       break;
   }
   try {

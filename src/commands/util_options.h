@@ -1,30 +1,33 @@
 #pragma once
 // brimutil's command line: it runs without arguments; --help (-h) and --version print and end;
-// "toss" and "scan" carry the board's InterBBS mail and end. Pure: the program's main acts on
-// the result.
+// a command's name first (util_commands.h: "toss", "scan", ...), with its own operands and
+// options, runs that command and ends. Pure: the program's main acts on the result.
 
 #include <string>
 #include <vector>
 
+#include "commands/util_commands.h"
+
 namespace brim {
 
-struct UtilCommand {
+struct UtilOptions {
   enum class Action {
-    kRun,
-    kToss,     // brimutil toss: the waiting packets onto the board
-    kScan,     // brimutil scan: the board's new posts into a packet
+    kRun,      // the screens
+    kCommand,  // run command with call
     kHelp,     // print UtilUsageText() on standard output, exit 0
-    kVersion,  // print UtilVersionText() on standard output, exit 0
+    kVersion,  // print UtilVersionLine() on standard output, exit 0
     kError,    // print "brimutil: " + error on standard error, exit 2
   };
   Action action = Action::kRun;
+  const UtilCommand* command = nullptr;  // for kCommand
+  UtilCall call;
   std::string error;  // one line, for kError
 };
 
 // args excludes the program's name.
-UtilCommand ParseUtilCommand(const std::vector<std::string>& args);
+UtilOptions ParseUtilOptions(const std::vector<std::string>& args);
 
 std::string UtilUsageText();
-std::string UtilVersionText();
+std::string UtilVersionLine();
 
 }  // namespace brim

@@ -17,7 +17,9 @@ constexpr const char* kStoreFileName = "BRIMQUIL.DAT";
 // The board's window: how many records it shows besides the newest, 5, or 8 when the posters'
 // names are hidden (/U). A save keeps as many old records; the door, the toss and every view of
 // the board take the number from here.
-constexpr int BoardShowCount(bool hiddenNames) { return hiddenNames ? 8 : 5; }
+constexpr int BoardShowCount(bool hiddenNames) {
+  return hiddenNames ? 8 : 5;
+}
 
 struct BoardRecord {
   std::string Poster, PostDate, Text;

@@ -1,17 +1,17 @@
 // The door's command line: long options out first, the rest is the command tail.
 
-#include "door/startup/command_options.h"
+#include "door/startup/door_options.h"
 
 #include <gtest/gtest.h>
 
 namespace brim {
 namespace {
 
-using Action = CommandOptions::Action;
-using Transport = CommandOptions::Transport;
+using Action = DoorCommandLine::Action;
+using Transport = DoorCommandLine::Transport;
 
-TEST(CommandOptions, LongOptionsAreTakenOutOfTheTail) {
-  CommandOptions o = ParseCommandOptions(
+TEST(DoorCommandLine, LongOptionsAreTakenOutOfTheTail) {
+  DoorCommandLine o = ParseDoorOptions(
       {"  /l", "--comm=socket:5", "-q", "--dropfile", "node1/DORINFO1.DEF", "--no-telnet", "r2"});
   EXPECT_EQ(o.action, Action::kRun);
   EXPECT_EQ(o.transport, Transport::kSocket);
@@ -21,19 +21,19 @@ TEST(CommandOptions, LongOptionsAreTakenOutOfTheTail) {
   EXPECT_EQ(o.commandTail, "/L -Q R2");
 }
 
-TEST(CommandOptions, Transports) {
-  CommandOptions o = ParseCommandOptions({"--comm=stdio"});
+TEST(DoorCommandLine, Transports) {
+  DoorCommandLine o = ParseDoorOptions({"--comm=stdio"});
   EXPECT_EQ(o.transport, Transport::kStdio);
-  o = ParseCommandOptions({"--comm=/dev/ttyUSB0", "--no-sound"});
+  o = ParseDoorOptions({"--comm=/dev/ttyUSB0", "--no-sound"});
   EXPECT_EQ(o.transport, Transport::kDevice);
   EXPECT_EQ(o.device, "/dev/ttyUSB0");
   EXPECT_FALSE(o.sound);
   EXPECT_FALSE(o.utf8);
   EXPECT_FALSE(o.utf8Auto);
-  o = ParseCommandOptions({"--comm=stdio", "--utf8=auto"});
+  o = ParseDoorOptions({"--comm=stdio", "--utf8=auto"});
   EXPECT_TRUE(o.utf8);
   EXPECT_TRUE(o.utf8Auto);
-  o = ParseCommandOptions({"--listen=127.0.0.1:2323", "--utf8"});
+  o = ParseDoorOptions({"--listen=127.0.0.1:2323", "--utf8"});
   EXPECT_TRUE(o.utf8);
   EXPECT_FALSE(o.utf8Auto);
   EXPECT_EQ(o.transport, Transport::kListen);
@@ -41,38 +41,38 @@ TEST(CommandOptions, Transports) {
   EXPECT_EQ(o.listenPort, 2323);
   EXPECT_TRUE(o.telnet);
   EXPECT_FALSE(o.telnetServer);
-  o = ParseCommandOptions({"--comm=socket:0", "--telnet-server"});
+  o = ParseDoorOptions({"--comm=socket:0", "--telnet-server"});
   EXPECT_TRUE(o.telnetServer);
-  EXPECT_TRUE(ParseCommandOptions({"--telnet-server"}).telnetServer);  // a DOOR32.SYS socket
-  o = ParseCommandOptions({"--listen=[::1]:23"});
+  EXPECT_TRUE(ParseDoorOptions({"--telnet-server"}).telnetServer);  // a DOOR32.SYS socket
+  o = ParseDoorOptions({"--listen=[::1]:23"});
   EXPECT_EQ(o.listenAddress, "::1");
-  o = ParseCommandOptions({"--listen=:2323"});  // every address
+  o = ParseDoorOptions({"--listen=:2323"});  // every address
   EXPECT_EQ(o.transport, Transport::kListen);
   EXPECT_EQ(o.listenAddress, "");
   EXPECT_EQ(o.listenPort, 2323);
-  o = ParseCommandOptions({"--node=12"});
+  o = ParseDoorOptions({"--node=12"});
   EXPECT_EQ(o.node, 12);
-  o = ParseCommandOptions({});
+  o = ParseDoorOptions({});
   EXPECT_EQ(o.node, 0);
   EXPECT_EQ(o.transport, Transport::kDropFile);
   EXPECT_EQ(o.commandTail, "");
 }
 
-TEST(CommandOptions, HelpVersionAndTheEndOfOptions) {
-  EXPECT_EQ(ParseCommandOptions({"/Q", "--help"}).action, Action::kHelp);
-  EXPECT_EQ(ParseCommandOptions({"-h"}).action, Action::kHelp);
+TEST(DoorCommandLine, HelpVersionAndTheEndOfOptions) {
+  EXPECT_EQ(ParseDoorOptions({"/Q", "--help"}).action, Action::kHelp);
+  EXPECT_EQ(ParseDoorOptions({"-h"}).action, Action::kHelp);
   // Only "-h" itself: "-h2" and "-H" are switch words, and after "--" so is "-h".
-  CommandOptions handshake = ParseCommandOptions({"-h2", "-H"});
+  DoorCommandLine handshake = ParseDoorOptions({"-h2", "-H"});
   EXPECT_EQ(handshake.action, Action::kRun);
   EXPECT_EQ(handshake.commandTail, "-H2 -H");
-  EXPECT_EQ(ParseCommandOptions({"--", "-h"}).action, Action::kRun);
-  EXPECT_EQ(ParseCommandOptions({"--version"}).action, Action::kVersion);
-  CommandOptions o = ParseCommandOptions({"--", "--comm=stdio"});
+  EXPECT_EQ(ParseDoorOptions({"--", "-h"}).action, Action::kRun);
+  EXPECT_EQ(ParseDoorOptions({"--version"}).action, Action::kVersion);
+  DoorCommandLine o = ParseDoorOptions({"--", "--comm=stdio"});
   EXPECT_EQ(o.transport, Transport::kDropFile);
   EXPECT_EQ(o.commandTail, "--COMM=STDIO");
 }
 
-TEST(CommandOptions, MalformedOptionsAreOneLineErrors) {
+TEST(DoorCommandLine, MalformedOptionsAreOneLineErrors) {
   const std::vector<std::vector<std::string>> cases = {
       {"--bogus"},
       {"--comm"},
@@ -101,7 +101,7 @@ TEST(CommandOptions, MalformedOptionsAreOneLineErrors) {
       {"--telnet-server=yes"},
   };
   for (const auto& args : cases) {
-    CommandOptions o = ParseCommandOptions(args);
+    DoorCommandLine o = ParseDoorOptions(args);
     EXPECT_EQ(o.action, Action::kError) << args[0];
     EXPECT_FALSE(o.error.empty());
     EXPECT_EQ(o.error.find('\n'), std::string::npos);

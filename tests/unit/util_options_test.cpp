@@ -1,20 +1,21 @@
-// brimutil's command line: nothing, --help or -h, --version, toss or scan; anything else is a
-// one-line error.
+// brimutil's command line: nothing, --help or -h, --version, or a command's name first; anything
+// else is a one-line error.
 
-#include "utilities/command_line.h"
+#include "commands/util_options.h"
 
 #include <gtest/gtest.h>
 
 namespace brim {
 namespace {
 
-using Action = UtilCommand::Action;
+using Action = UtilOptions::Action;
 
-TEST(UtilCommand, ActionsAndOneLineErrors) {
+TEST(UtilOptions, ActionsAndOneLineErrors) {
   const struct {
     std::vector<std::string> args;
     Action action;
     std::string error;
+    std::string command = "";
   } cases[] = {
       {{}, Action::kRun, ""},
       {{"--help"}, Action::kHelp, ""},
@@ -26,16 +27,19 @@ TEST(UtilCommand, ActionsAndOneLineErrors) {
       {{"--help=1"}, Action::kError, "unknown option --help=1 (see --help)"},
       {{"/Q"}, Action::kError, "unexpected argument /Q (see --help)"},
       {{"a\nb"}, Action::kError, "unexpected argument a?b (see --help)"},
-      {{"toss"}, Action::kToss, ""},
-      {{"scan"}, Action::kScan, ""},
+      {{"toss"}, Action::kCommand, "", "toss"},
+      {{"scan"}, Action::kCommand, "", "scan"},
       {{"scan", "--help"}, Action::kHelp, ""},
       {{"scan", "toss"}, Action::kError, "unexpected argument toss (see --help)"},
       {{"--version", "toss"}, Action::kError, "unexpected argument toss (see --help)"},
   };
   for (const auto& c : cases) {
-    const UtilCommand command = ParseUtilCommand(c.args);
-    EXPECT_EQ(command.action, c.action) << testing::PrintToString(c.args);
-    EXPECT_EQ(command.error, c.error) << testing::PrintToString(c.args);
+    const UtilOptions options = ParseUtilOptions(c.args);
+    EXPECT_EQ(options.action, c.action) << testing::PrintToString(c.args);
+    EXPECT_EQ(options.error, c.error) << testing::PrintToString(c.args);
+    if (c.action == Action::kCommand) {
+      EXPECT_EQ(options.command->name, c.command) << testing::PrintToString(c.args);
+    }
   }
 }
 

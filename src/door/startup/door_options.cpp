@@ -1,6 +1,6 @@
 // The door's long options and the command tail.
 
-#include "door/startup/command_options.h"
+#include "door/startup/door_options.h"
 
 #include <cctype>
 #include <optional>
@@ -13,7 +13,7 @@ namespace brim {
 
 namespace {
 
-using Options = CommandOptions;
+using Options = DoorCommandLine;
 
 // A whole decimal number in [least, most], digits only.
 std::optional<long> DecimalIn(std::string_view text, long least, long most) {
@@ -148,7 +148,7 @@ class OptionReader {
 
 }  // namespace
 
-CommandOptions ParseCommandOptions(const std::vector<std::string>& args) {
+DoorCommandLine ParseDoorOptions(const std::vector<std::string>& args) {
   Options options;
   OptionReader reader(options);
   std::string tail;
@@ -185,7 +185,7 @@ CommandOptions ParseCommandOptions(const std::vector<std::string>& args) {
   return options;
 }
 
-std::string UsageText() {
+std::string DoorUsageText() {
   return "Usage: brimquil [OPTION]... [SWITCH]...\n"
          "An AutoMessage door: the BBS starts it once for each caller, in the door's folder.\n"
          "\n"
@@ -217,7 +217,7 @@ std::string UsageText() {
          "  /ALARMx /DETAILx /FOSSIL /HANDx /KEEP /LOCAL /MACROS /RULE /RULEx /QUICK /UNKNOWN\n";
 }
 
-std::string VersionLine() {
+std::string DoorVersionLine() {
   return ProgramVersion("brimquil", std::string(kProductName) + " v" + kVersionText + kCreditText);
 }
 

@@ -9,11 +9,11 @@
 
 namespace brim {
 
-struct CommandOptions {
+struct DoorCommandLine {
   enum class Action {
     kRun,
-    kHelp,     // print UsageText() on standard output, exit 0
-    kVersion,  // print VersionLine() on standard output, exit 0
+    kHelp,     // print DoorUsageText() on standard output, exit 0
+    kVersion,  // print DoorVersionLine() on standard output, exit 0
     kError,    // print "brimquil: " + error on standard error, exit 2, before anything else
   };
   enum class Transport {
@@ -48,9 +48,9 @@ struct CommandOptions {
 };
 
 // args excludes the program's name.
-CommandOptions ParseCommandOptions(const std::vector<std::string>& args);
+DoorCommandLine ParseDoorOptions(const std::vector<std::string>& args);
 
-std::string UsageText();
-std::string VersionLine();
+std::string DoorUsageText();
+std::string DoorVersionLine();
 
 }  // namespace brim
