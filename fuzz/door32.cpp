@@ -1,9 +1,9 @@
 // DOOR32.SYS: whatever the file holds, it is refused or gives a sane caller, and a telnet or
 // serial caller is never taken for a local visit.
 
-#include "door/session/door32.h"
+#include "door/drop_file/door32.h"
 
-#include "door/session/drop_file.h"
+#include "door/drop_file/drop_file.h"
 #include "fuzz_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

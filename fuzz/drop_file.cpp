@@ -1,6 +1,6 @@
 // The drop file: whatever it holds, the caller's record and line settings stay sane.
 
-#include "door/session/drop_file.h"
+#include "door/drop_file/drop_file.h"
 
 #include "fuzz_file.h"
 

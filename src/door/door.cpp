@@ -6,7 +6,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "door/session/drop_file.h"
+#include "door/drop_file/drop_file.h"
 #include "platform/diagnostics.h"
 
 namespace brim {

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "door/clock/session_clock.h"
 #include "door/records.h"
-#include "door/session/session_clock.h"
 #include "platform/platform.h"
 #include "shared/files.h"
 #include "shared/filter_words.h"

@@ -1,10 +1,10 @@
 // DOOR32.SYS: what is one, what is refused, and the caller it gives in the DORINFO layout.
 
-#include "door/session/door32.h"
+#include "door/drop_file/door32.h"
 
 #include <gtest/gtest.h>
 
-#include "door/session/drop_file.h"
+#include "door/drop_file/drop_file.h"
 #include "support/scenario.h"
 
 namespace brim::test {

@@ -1,7 +1,7 @@
 // The drop file's names, lines and the caller's line settings.
 
-#include "door/session/drop_file.h"
-#include "door/session/drop_file_names.h"
+#include "door/drop_file/drop_file.h"
+#include "door/drop_file/drop_file_names.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The visit's clock: the time limit and the counting of seconds from the seconds field.
 
-#include "door/session/session_clock.h"
+#include "door/clock/session_clock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "door/session/session_clock.h"
+#include "door/clock/session_clock.h"
 
 #include <cmath>
 

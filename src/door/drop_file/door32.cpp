@@ -1,6 +1,6 @@
 // DOOR32.SYS: recognising it, checking it and taking it into the DORINFO layout.
 
-#include "door/session/door32.h"
+#include "door/drop_file/door32.h"
 
 #include <algorithm>
 #include <cctype>

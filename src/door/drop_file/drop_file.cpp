@@ -1,7 +1,7 @@
 // The drop file: the folder search, reading it (DORINFO, or DOOR32.SYS taken into the same
 // layout) and renaming a DORINFO, and the caller's line settings.
 
-#include "door/session/drop_file.h"
+#include "door/drop_file/drop_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "door/door.h"
-#include "door/session/door32.h"
-#include "door/session/drop_file_names.h"
+#include "door/drop_file/door32.h"
+#include "door/drop_file/drop_file_names.h"
 #include "platform/diagnostics.h"
 #include "shared/cp437.h"
 #include "shared/files.h"

@@ -1,6 +1,6 @@
 // The drop file's names: the search list, case-blind matching and the node in a name.
 
-#include "door/session/drop_file_names.h"
+#include "door/drop_file/drop_file_names.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "door/session/color_sequence.h"
+#include "door/line/color_sequence.h"
 
 #include <cassert>
 

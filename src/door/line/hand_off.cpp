@@ -1,7 +1,7 @@
 // A visit that cannot be served, and the node number the door goes by.
 
 #include "door/door.h"
-#include "door/session/drop_file.h"
+#include "door/drop_file/drop_file.h"
 #include "platform/diagnostics.h"
 
 namespace brim {

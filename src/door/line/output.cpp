@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "door/door.h"
-#include "door/session/color_sequence.h"
+#include "door/line/color_sequence.h"
 #include "platform/console/banner_sweep.h"
 #include "shared/cp437.h"
 #include "shared/dates.h"

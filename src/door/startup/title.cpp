@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "door/door.h"
-#include "door/session/drop_file.h"
+#include "door/drop_file/drop_file.h"
 #include "door/startup/switches.h"
 #include "door/startup/title_art.h"
 #include "platform/caller_line/learn_terminal.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "door/door.h"
-#include "door/session/door32.h"
-#include "door/session/drop_file.h"
+#include "door/drop_file/door32.h"
+#include "door/drop_file/drop_file.h"
 
 namespace brim {
 
