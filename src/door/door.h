@@ -2,8 +2,13 @@
 // The door: one object that owns the visit's records and runs its stages. Each stage is a
 // member function that returns the next stage; Run drives them, so revisiting the board never
 // nests. The operations keep the system's names and live in the files of their subsystem:
-//   startup/   start-up, switches, settings, title       session/  output, input, clock, exits
-//   board/     board, editor, filter, save, status bar, sysop keys, chat, help
+//   startup/        start-up, switches, settings, filter file, title, countdown
+//   line/           the caller's line: output, input, the link, colour sequences, hand-off
+//   drop_file/      the drop file: its names, DORINFO and DOOR32.SYS
+//   clock/          the session clock: ticks, the editor's clock, exits
+//   visit_records/  what a visit leaves: the caller log line, the sysop's message, the console
+//                   status, outage waits
+//   board/          board, editor, filter, save, status bar, sysop keys, chat, help
 
 #include <cstdint>
 #include <functional>
@@ -88,13 +93,13 @@ class Door {
   int RunFrom(Stage first);
   Stage Dispatch(Stage stage);
 
-  // --- session/console_status.cpp: what the listing of live nodes shows of this door.
+  // --- visit_records/console_status.cpp: what the listing of live nodes shows of this door.
   // The node the socket and the listing go by: --node, else the drop file's, else 1.
   int ConsoleNode() const;
   // Hands the platform the door's status when it changed, once the node is known.
   void PublishConsoleStatus();
 
-  // --- session/visit_log.cpp: the caller log's line in syslog at the end of every visit.
+  // --- visit_records/visit_log.cpp: the caller log's line in syslog at the end of every visit.
   // The caller's whole name, "" when no drop file gave one (the listing shows it too).
   std::string CallerName() const;
   std::string VisitOutcome() const;
@@ -107,7 +112,7 @@ class Door {
   void ShowLocalViewingNote();
   void NoteUnwritableFolder();
 
-  // --- session/output.cpp: everything the caller and the sysop see passes through here.
+  // --- line/output.cpp: everything the caller and the sysop see passes through here.
   void SendText(std::string_view text);
   void SendLine(std::string_view text);
   void SetColor(int color);
@@ -133,7 +138,7 @@ class Door {
   // Writes empty lines until the cursor row stops changing: the last row of the scroll region.
   int FindBottomRow();
 
-  // --- session/link.cpp: the caller's line, with the carrier watch.
+  // --- line/link.cpp: the caller's line, with the carrier watch.
   void SendString(std::string_view bytes);
   bool DataWaiting();
   char ReadByte();
@@ -142,7 +147,7 @@ class Door {
   void SetCarrierEvents(bool on);
   void CheckCarrier();
 
-  // --- session/input.cpp: loop passes.
+  // --- line/input.cpp: loop passes.
   struct PassInput {
     Key key;
     bool toBoard = false;  // a sysop deletion key: the loop is left for the board
@@ -171,12 +176,12 @@ class Door {
   void Delay(double seconds);
   char TakeFirstChar();
 
-  // --- session/session_clock_tick.cpp
+  // --- clock/clock_tick.cpp
   // The prompt form: a counted second is added at once and the status bar refreshed.
   bool PromptClockTick();
   void ResetIdleClock();
 
-  // --- session/outage_wait.cpp: file operations while the folder is out of reach.
+  // --- visit_records/outage_wait.cpp: file operations while the folder is out of reach.
   // Runs operation(again); while it fails with FolderOutage it is tried again once a second,
   // for up to 30 s, and the status bar's clock runs on (at start-up, a note on the banner's
   // row says why the door waits). The last outage is thrown on.
@@ -190,7 +195,7 @@ class Door {
   // "node 3: " and the line.
   std::string NodeLine(std::string_view line) const;
 
-  // --- session/exits.cpp
+  // --- clock/exits.cpp
   Stage EndSession();
   Stage ExitWait();
   Stage CarrierLost();
@@ -237,24 +242,26 @@ class Door {
   // startup/switches.cpp: true when the help screen was asked for.
   bool ParseSwitches(std::string_view switches);
   void PlayAlarm(int level);
-  // session/drop_file.cpp: false when there is none (LOCAL) or it cannot be used (the reason
+  // drop_file/drop_file.cpp: false when there is none (LOCAL) or it cannot be used (the reason
   // is in handOffProblem_).
   bool FindDropFile();
   bool ReadDropFile();
   void TakeDoor32(const std::array<std::string, 13>& lines);
   void RenameDropFile();
   void ShowLocalLogonNote();
-  // session/hand_off.cpp: a visit that cannot be served; the caller is told on the line named,
+  // line/hand_off.cpp: a visit that cannot be served; the caller is told on the line named,
   // the sysop on standard error and in syslog, and the door ends with exit code 2.
   Stage RefuseVisit(const std::string& why);
   void SayNotSetUp();
   // startup/title.cpp
   void ShowLocalTitle();
-  // False when the caller's line cannot be opened (the reason is in handOffProblem_).
+  void SendRemoteTitle();
+  // line/caller_port.cpp: false when the caller's line cannot be opened (the reason is in
+  // handOffProblem_).
   bool OpenCallerPort();
   // The terminal's question, the carrier watch and the first screens, on the open line.
   void GreetCaller();
-  void SendRemoteTitle();
+  // startup/countdown.cpp
   void StartupCountdown();
   // board/help_screen.cpp
   Stage ShowHelpScreen();
@@ -308,7 +315,7 @@ class Door {
   void ShowNotSaved();
   // True on a hit: HitCategory and the underline are set for EndPost.
   bool ScanPost();
-  // --- session/editor_clock.cpp: the editor's clock, notices and time warnings
+  // --- clock/editor_clock.cpp: the editor's clock, notices and time warnings
   // The editor's time-out word for a counted second ("~OT~", "~INACT~", "~OTX2~"), or "".
   std::string EditorTimeOut() const;
   void TimeWarnings(bool firstNotice);
@@ -317,7 +324,7 @@ class Door {
   void MinutesLeftNotice();
   // Moves both cursors through PlaceCursor.
   void CursorTo(int row, int col, bool visible);
-  // --- session/sysop_message.cpp
+  // --- visit_records/sysop_message.cpp
   void SaveMessageForSysop();
 
   // --- helpers
