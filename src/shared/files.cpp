@@ -1,27 +1,25 @@
+// The folder, its lock, and reading: looks at a file, its lines, a small file whole, a folder's
+// entries; removing and renaming. Rewrites are in file_rewrite.cpp, appends in file_append.cpp,
+// the outage rule in file_outage.cpp, the system calls under them all in file_calls.cpp.
+
 #include "shared/files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "shared/file_calls.h"
+
 namespace brim {
 
-namespace fs = std::filesystem;
-
-namespace detail {
-void (*fileStepHook)() = nullptr;
-int (*fileStepFault)() = nullptr;
-}  // namespace detail
+using namespace file_calls;
 
 namespace {
 
@@ -29,227 +27,6 @@ namespace {
 // larger buffer on the stack puts the calls below it on stack pages of their own, which every
 // node of the door then keeps.
 constexpr size_t kReadChunkBytes = 4096;
-
-// Before a look at a file (a stat): false, with errno set, when a test fails it.
-bool Look() {
-  if (detail::fileStepFault == nullptr) return true;
-  const int fault = detail::fileStepFault();
-  if (fault == 0) return true;
-  errno = fault;
-  return false;
-}
-
-// Before a system call that opens, changes or flushes a data file: the same, and a test may
-// end the process there.
-bool Step() {
-  if (detail::fileStepHook != nullptr) detail::fileStepHook();
-  return Look();
-}
-
-// Reasons that only a client of a server it cannot reach gives.
-bool ServerOutOfReach(int error) {
-  switch (error) {
-    case ENOTCONN:
-    case EBADFD:
-    case EHOSTDOWN:
-    case EHOSTUNREACH:
-    case ENETDOWN:
-    case ENETUNREACH:
-    case ECONNABORTED:
-    case ECONNRESET:
-    case ECONNREFUSED:
-    case ETIMEDOUT:
-      return true;
-    default:
-      return false;
-  }
-}
-
-// statfs's names of the network file systems a shared folder may live on.
-constexpr int64_t kNfsType = 0x6969;
-constexpr int64_t kSmbType = 0x517B;
-constexpr int64_t kCifsType = 0xFF534D42;
-constexpr int64_t kSmb2Type = 0xFE534D42;
-constexpr int64_t kCephType = 0x00C36400;
-constexpr int64_t kFuseType = 0x65735546;  // GlusterFS, ceph-fuse, sshfs
-
-fs::path FolderOf(const fs::path& file) {
-  return file.parent_path().empty() ? fs::path(".") : file.parent_path();
-}
-
-// The failure of a system call on path, by errno; folder is where an EIO is judged.
-[[noreturn]] void FailIn(std::string_view what, const fs::path& path, const fs::path& folder) {
-  const int error = errno;
-  const std::string line = std::string(what) + " " + path.string() + ": " + std::strerror(error);
-  if (IsOutage(error, folder)) throw FolderOutage(line, path, error);
-  throw FileError(line);
-}
-
-[[noreturn]] void Fail(std::string_view what, const fs::path& file) {
-  FailIn(what, file, FolderOf(file));
-}
-
-// Closes a descriptor after a failure, keeping the errno of the failure that is reported.
-[[noreturn]] void CloseAndFail(int fd, std::string_view what, const fs::path& file) {
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
-  Fail(what, file);
-}
-
-// A pause before a stale handle is tried again, longer each time (10 ms, 20 ms, ... 1.3 s), so
-// the client's cached view of the folder can expire. The file layer's only sleep.
-void PauseBeforeTry(int attempt) {
-  long long ms = 10LL << (attempt - 1);
-  timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
-  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-  }
-}
-
-// Runs a system call again on EINTR, and on ESTALE a few times after a pause; the path-based
-// calls look the path up afresh each time.
-template <typename Call>
-auto Retried(Call call) {
-  for (int attempt = 1;; ++attempt) {
-    auto result = call();
-    if (result >= 0) return result;
-    if (errno == EINTR) continue;
-    if (errno != ESTALE || attempt == kStaleTries) return result;
-    PauseBeforeTry(attempt);
-  }
-}
-
-// An open descriptor whose file another host replaced or removed: ESTALE, or ENOENT where the
-// client opens lazily (GlusterFS opens at the first read). The path is opened again.
-bool Replaced(int error) {
-  return error == ESTALE || error == ENOENT;
-}
-
-int OpenFile(const fs::path& file, int flags, mode_t mode = 0) {
-  if (!Step()) return -1;
-  return Retried([&] { return ::open(file.c_str(), flags | O_CLOEXEC, mode); });
-}
-
-// Closes a descriptor of a file that was written; a failed close can mean lost data.
-void CloseWritten(int fd, const fs::path& file) {
-  if (!Step()) CloseAndFail(fd, "cannot close", file);
-  if (::close(fd) != 0 && errno != EINTR) Fail("cannot close", file);
-}
-
-// Writes everything or nothing counts: the number of bytes written is in *written.
-bool WriteAll(int fd, std::string_view bytes, size_t* written) {
-  *written = 0;
-  while (*written < bytes.size()) {
-    if (!Step()) return false;
-    ssize_t n = ::write(fd, bytes.data() + *written, bytes.size() - *written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    *written += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool Flush(int fd) {
-  if (!Step()) return false;
-  return Retried([&] { return ::fsync(fd); }) == 0;
-}
-
-mode_t NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// Cuts the part an append wrote back off the file's end. The end that fstat told before the
-// write can be an older one on a network client (another host appended a moment before), so the
-// part is looked for at that place first: nothing is cut that is not the append's.
-void CutBackPart(int fd, const fs::path& file, int64_t offset, std::string_view part) {
-  struct stat now {};
-  if (::fstat(fd, &now) != 0 || now.st_size != offset + static_cast<int64_t>(part.size())) return;
-  const int reader = OpenFile(file, O_RDONLY);  // the append's descriptor only writes
-  if (reader < 0) return;
-  std::string there(part.size(), '\0');
-  const bool ours =
-      ::pread(reader, there.data(), there.size(), offset) == static_cast<ssize_t>(there.size()) &&
-      there == part;
-  ::close(reader);
-  if (ours && Step() && ::ftruncate(fd, offset) == 0) ::fsync(fd);
-}
-
-// The mode a rewrite gives the file: the old file's, or the one a new file gets.
-mode_t ModeFor(const fs::path& file) {
-  struct stat old {};
-  if (Look() && Retried([&] { return ::stat(file.c_str(), &old); }) == 0) {
-    return old.st_mode & 07777;
-  }
-  if (errno != ENOENT) Fail("cannot look at", file);
-  return NewFileMode();
-}
-
-FileVersion VersionOf(const struct stat& st) {
-  return FileVersion{true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                     static_cast<int64_t>(st.st_size),
-                     static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
-// The name of a rewrite's temporary file: "." + the file's name + "." + six characters.
-bool IsTemporaryOf(std::string_view name, std::string_view fileName) {
-  return name.size() == fileName.size() + 8 && name[0] == '.' &&
-         name.substr(1, fileName.size()) == fileName && name[fileName.size() + 1] == '.';
-}
-
-// A rewrite in progress holds a record lock on its temporary file; a leftover of a crashed one
-// has none. The test is made on a descriptor of the file, so the open is its own.
-bool HeldByLiveProcess(int fd) {
-  struct flock probe {};
-  probe.l_type = F_WRLCK;
-  probe.l_whence = SEEK_SET;
-  if (::fcntl(fd, F_GETLK, &probe) != 0) return true;  // cannot tell: keep it
-  return probe.l_type != F_UNLCK;
-}
-
-// Removes the temporary files of this file's rewrites that crashed: older than a few minutes
-// and held by no live process, on this host or another. Runs under DirLock, so no rewrite of
-// ours is between its create and its rename.
-void RemoveLeftovers(const fs::path& file) {
-  const fs::path folder = FolderOf(file);
-  const std::string fileName = file.filename().string();
-  DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) return;  // the rewrite itself will tell why the folder fails
-  const time_t now = ::time(nullptr);
-  while (dirent* entry = ::readdir(listing)) {
-    if (!IsTemporaryOf(entry->d_name, fileName)) continue;
-    const fs::path leftover = folder / entry->d_name;
-    // Read-only is enough for F_GETLK; O_NONBLOCK keeps a FIFO of that name from blocking.
-    int fd = OpenFile(leftover, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat st {};
-    const bool old = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                     now - st.st_mtim.tv_sec > kLeftoverAgeSeconds;
-    if (old && !HeldByLiveProcess(fd) && Step()) {
-      ::unlink(leftover.c_str());  // a failure leaves it for the next rewrite
-    }
-    ::close(fd);
-  }
-  ::closedir(listing);
-}
-
-// Flushes the folder's entries, so a rename survives a crash of the machine. File systems that
-// cannot flush a folder say so with EINVAL; that is no failure.
-void FlushFolder(const fs::path& folder) {
-  int fd = OpenFile(folder, O_RDONLY | O_DIRECTORY);
-  if (fd < 0) Fail("cannot open the folder", folder);
-  if (!Flush(fd) && errno != EINVAL && errno != EROFS) {
-    int saved = errno;
-    ::close(fd);
-    errno = saved;
-    Fail("cannot flush the folder", folder);
-  }
-  ::close(fd);
-}
 
 // Reads the folder's entries once. A network file system's client may keep a name mapped to the
 // file that another host has since renamed over (GlusterFS does for a second, also with
@@ -261,6 +38,15 @@ void RefreshFolderView(const fs::path& folder) {
   while (::readdir(listing) != nullptr) {
   }
   ::closedir(listing);
+}
+
+// The kind of a listed entry whose type the file system left to a look of its own; nothing
+// when it was removed since the listing.
+std::optional<bool> PlainFileAt(DIR* listing, const fs::path& folder, const char* name) {
+  struct stat st {};
+  if (::fstatat(::dirfd(listing), name, &st, AT_SYMLINK_NOFOLLOW) == 0) return S_ISREG(st.st_mode);
+  if (errno != ENOENT) FailIn("cannot look at", folder / name, folder);
+  return std::nullopt;
 }
 
 }  // namespace
@@ -297,31 +83,6 @@ DirLock::DirLock(const WorkDir& dir) {
 
 DirLock::~DirLock() {
   if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-}
-
-bool IsOutageOn(int error, int64_t fileSystemType) {
-  if (ServerOutOfReach(error)) return true;
-  if (error != EIO) return false;
-  switch (fileSystemType) {
-    case kNfsType:
-    case kSmbType:
-    case kCifsType:
-    case kSmb2Type:
-    case kCephType:
-    case kFuseType:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsOutage(int error, const fs::path& folder) {
-  if (ServerOutOfReach(error)) return true;
-  if (error != EIO) return false;
-  struct statfs info {};
-  if (::statfs(folder.c_str(), &info) != 0) return ServerOutOfReach(errno);
-  // f_type is 32 bits wide on some hosts (armhf), where the SMB names would read negative.
-  return IsOutageOn(error, static_cast<int64_t>(static_cast<uint32_t>(info.f_type)));
 }
 
 FileVersion StatFile(const fs::path& file) {
@@ -433,71 +194,6 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-void AppendToFile(const fs::path& file, std::string_view bytes, Appended* at) {
-  for (int attempt = 1;; ++attempt) {
-    int fd = OpenFile(file, O_WRONLY | O_APPEND | O_CREAT, NewFileMode());
-    if (fd < 0) Fail("cannot open", file);
-    struct stat st {};
-    size_t written = 0;
-    const bool placed = ::fstat(fd, &st) == 0;
-    if (placed && at != nullptr) {
-      *at = Appended{true, static_cast<int64_t>(st.st_size), std::string(bytes)};
-    }
-    bool done = placed && WriteAll(fd, bytes, &written) && Flush(fd);
-    if (done) {
-      CloseWritten(fd, file);
-      return;
-    }
-    int saved = errno;
-    // Undo a part written, so the next entry does not follow a torn one.
-    if (written > 0) CutBackPart(fd, file, st.st_size, bytes.substr(0, written));
-    ::close(fd);
-    errno = saved;
-    if (!Replaced(errno) || written > 0 || attempt == kStaleTries) {
-      Fail("cannot append to", file);
-    }
-    PauseBeforeTry(attempt);
-  }
-}
-
-FileVersion RewriteFile(const fs::path& file, std::string_view bytes) {
-  if (bytes.empty()) {
-    RemoveFile(file);
-    return {};
-  }
-  RemoveLeftovers(file);
-  fs::path dir = FolderOf(file);
-  std::string pattern = (dir / ("." + file.filename().string() + ".XXXXXX")).string();
-  int fd = Step() ? ::mkstemp(pattern.data()) : -1;  // created exclusively
-  if (fd < 0) Fail("cannot create a temporary file for", file);
-  struct flock hold {};  // tells a later clean-up that this one is alive
-  hold.l_type = F_WRLCK;
-  hold.l_whence = SEEK_SET;
-  ::fcntl(fd, F_SETLK, &hold);
-  struct stat now {};
-  try {
-    const mode_t mode = ModeFor(file);
-    size_t written = 0;
-    if (::fchmod(fd, mode) != 0) Fail("cannot set the mode of", file);
-    if (!WriteAll(fd, bytes, &written)) Fail("cannot write", file);
-    if (!Flush(fd)) Fail("cannot flush", file);
-    if (::fstat(fd, &now) != 0) Fail("cannot read the state of", file);
-    CloseWritten(fd, file);
-    fd = -1;
-    if (!Step() || Retried([&] { return ::rename(pattern.c_str(), file.c_str()); }) != 0) {
-      Fail("cannot replace", file);
-    }
-  } catch (...) {
-    int saved = errno;
-    if (fd >= 0) ::close(fd);
-    ::unlink(pattern.c_str());
-    errno = saved;
-    throw;
-  }
-  FlushFolder(dir);
-  return VersionOf(now);
-}
-
 void RemoveFile(const fs::path& file) {
   if (!Step() || (Retried([&] { return ::unlink(file.c_str()); }) != 0 && errno != ENOENT)) {
     Fail("cannot remove", file);
@@ -508,122 +204,6 @@ void RenameFile(const fs::path& from, const fs::path& to) {
   if (!Step() || Retried([&] { return ::rename(from.c_str(), to.c_str()); }) != 0) {
     Fail("cannot rename", from);
   }
-}
-
-namespace {
-
-// The bytes from offset to the file's end, at most most of them.
-std::string ReadFrom(int fd, const fs::path& file, int64_t offset, size_t most) {
-  std::string bytes;
-  char chunk[65536];
-  while (bytes.size() < most) {
-    const size_t want = std::min(sizeof chunk, most - bytes.size());
-    ssize_t n = ::pread(fd, chunk, want, offset + static_cast<int64_t>(bytes.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) CloseAndFail(fd, "cannot read", file);
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<size_t>(n));
-  }
-  return bytes;
-}
-
-// The kind of a listed entry whose type the file system left to a look of its own; nothing
-// when it was removed since the listing.
-std::optional<bool> PlainFileAt(DIR* listing, const fs::path& folder, const char* name) {
-  struct stat st {};
-  if (::fstatat(::dirfd(listing), name, &st, AT_SYMLINK_NOFOLLOW) == 0) return S_ISREG(st.st_mode);
-  if (errno != ENOENT) FailIn("cannot look at", folder / name, folder);
-  return std::nullopt;
-}
-
-// A file an append is looked for in is read whole, up to this: the activity log of years.
-constexpr size_t kMostLookedThrough = 64 << 20;
-
-// The file's bytes to its end as its reads find it (a network client's fstat may tell a size
-// some writes old); nothing for a missing file.
-std::optional<std::string> ReadWhole(const fs::path& file) {
-  int fd = OpenFile(file, O_RDONLY);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    Fail("cannot open", file);
-  }
-  std::string bytes = ReadFrom(fd, file, 0, kMostLookedThrough + 1);
-  ::close(fd);
-  if (bytes.size() > kMostLookedThrough) {
-    throw FileError("cannot look through " + file.string() + ": it is longer than 64 MiB");
-  }
-  return bytes;
-}
-
-struct Place {
-  AppendFate fate = AppendFate::kAbsent;
-  size_t offset = 0;
-};
-
-// Where an append's bytes stand in the file. They are looked for by their content: the place an
-// append took is the end as fstat told it, which on a network client can be an older one; an
-// entry's bytes (its time, poster and text) stand once. A part of them is a torn end only at
-// that place, and only when it is more than the line end every entry starts with.
-Place PlaceIn(std::string_view whole, const Appended& append) {
-  const size_t found = whole.rfind(append.bytes);
-  if (found != std::string_view::npos) {
-    const bool last = found + append.bytes.size() == whole.size();
-    return Place{last ? AppendFate::kLast : AppendFate::kFollowed, found};
-  }
-  const size_t start = static_cast<size_t>(append.offset);
-  if (start < whole.size()) {
-    const std::string_view rest = whole.substr(start);
-    if (rest.size() > 2 && std::string_view(append.bytes).starts_with(rest)) {
-      return Place{AppendFate::kTorn, start};
-    }
-  }
-  return Place{};
-}
-
-}  // namespace
-
-FileEnd ReadFileEnd(const fs::path& file, size_t most) {
-  int fd = OpenFile(file, O_RDONLY);
-  if (fd < 0) {
-    if (errno == ENOENT) return {};
-    Fail("cannot open", file);
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) CloseAndFail(fd, "cannot read the state of", file);
-  // A network client's size can be a few appends old: read on to the end the server has,
-  // keeping the last bytes only.
-  FileEnd end;
-  end.offset = std::max<int64_t>(0, st.st_size - static_cast<int64_t>(most));
-  char chunk[4096];
-  for (int64_t at = end.offset;;) {
-    const ssize_t n = ::pread(fd, chunk, sizeof chunk, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) CloseAndFail(fd, "cannot read", file);
-    if (n == 0) break;
-    end.bytes.append(chunk, static_cast<size_t>(n));
-    at += n;
-    if (end.bytes.size() > 2 * most) {
-      const size_t drop = end.bytes.size() - most;
-      end.bytes.erase(0, drop);
-      end.offset += static_cast<int64_t>(drop);
-    }
-  }
-  ::close(fd);
-  return end;
-}
-
-void CutFileBack(const fs::path& file, size_t length) {
-  if (length == 0) {
-    RemoveFile(file);
-    return;
-  }
-  int fd = OpenFile(file, O_WRONLY);
-  if (fd < 0) Fail("cannot open", file);
-  if (!Step() || ::ftruncate(fd, static_cast<off_t>(length)) != 0) {
-    CloseAndFail(fd, "cannot cut back", file);
-  }
-  if (!Flush(fd)) CloseAndFail(fd, "cannot flush", file);
-  CloseWritten(fd, file);
 }
 
 std::optional<std::string> ReadSmallFile(const fs::path& file, size_t most) {
@@ -659,31 +239,6 @@ std::vector<FolderEntry> ListFolder(const fs::path& folder,
     if (plain) entries.push_back(FolderEntry{name, *plain});
   }
   return entries;
-}
-
-AppendFate AppendFateOf(const fs::path& file, const Appended& append) {
-  if (!append.placed) return AppendFate::kAbsent;
-  const std::optional<std::string> whole = ReadWhole(file);
-  return whole ? PlaceIn(*whole, append).fate : AppendFate::kAbsent;
-}
-
-void TakeBackAppend(const fs::path& file, const Appended& append) {
-  if (!append.placed) return;
-  std::optional<std::string> whole = ReadWhole(file);
-  if (!whole) return;
-  const Place place = PlaceIn(*whole, append);
-  switch (place.fate) {
-    case AppendFate::kAbsent:
-      return;
-    case AppendFate::kTorn:
-    case AppendFate::kLast:
-      CutFileBack(file, place.offset);
-      return;
-    case AppendFate::kFollowed:  // other entries follow: the file is written again without it
-      whole->erase(place.offset, append.bytes.size());
-      RewriteFile(file, *whole);
-      return;
-  }
 }
 
 }  // namespace brim
