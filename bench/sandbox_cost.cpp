@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/sandbox.h"
+#include "platform/confinement/sandbox.h"
 #include "spread.h"
 
 namespace {

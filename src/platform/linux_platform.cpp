@@ -21,7 +21,7 @@
 #include "platform/diagnostics.h"
 #include "platform/free_memory.h"
 #include "platform/queued_sound.h"
-#include "platform/sandbox.h"
+#include "platform/confinement/sandbox.h"
 #include "platform/signal_pipe.h"
 #include "platform/system_clock.h"
 #include "platform/tone_devices.h"

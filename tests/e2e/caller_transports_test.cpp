@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sandbox.h"
+#include "platform/confinement/sandbox.h"
 #include "platform/system_clock.h"
 #include "support/ansi_terminal.h"
 #include "support/emulation.h"

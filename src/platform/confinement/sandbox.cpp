@@ -1,13 +1,13 @@
-#include "platform/sandbox.h"
+#include "platform/confinement/sandbox.h"
 
 #include <sys/prctl.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "platform/landlock.h"
+#include "platform/confinement/landlock.h"
 #include "platform/sanitizer_build.h"
-#include "platform/syscall_filter.h"
+#include "platform/confinement/syscall_filter.h"
 
 namespace brim {
 

@@ -2,7 +2,7 @@
 // x32 numbers) ends the process, as does each number of the deny list; the rest is allowed.
 // The numbers come from this machine's <sys/syscall.h>, so each build has its own table.
 
-#include "platform/syscall_filter.h"
+#include "platform/confinement/syscall_filter.h"
 
 #include <linux/audit.h>
 #include <linux/filter.h>

@@ -1,7 +1,7 @@
 // The door's confinement, each case in a forked child that confines itself as the door does and
 // reports what it could still do. A kernel without Landlock or seccomp skips with the reason.
 
-#include "platform/sandbox.h"
+#include "platform/confinement/sandbox.h"
 
 #include <fcntl.h>
 #include <linux/filter.h>
@@ -27,7 +27,7 @@
 #include <string>
 
 #include "platform/free_memory.h"
-#include "platform/landlock.h"
+#include "platform/confinement/landlock.h"
 #include "platform/sanitizer_build.h"
 #include "shared/files.h"
 #include "support/scenario.h"
