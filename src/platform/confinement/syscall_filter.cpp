@@ -1,142 +1,146 @@
-// The filter is a BPF program: a call from another system call table (i386 calls on x86-64,
-// x32 numbers) ends the process, as does each number of the deny list; the rest is allowed.
-// The numbers come from this machine's <sys/syscall.h>, so each build has its own table.
+// The filter is a BPF program: the machine is checked first (a call from another system call
+// table ends the process), then the call's number is found in a search tree over the table,
+// whose leaves hold each number's verdict; a number the tree does not hold is trapped.
 
 #include "platform/confinement/syscall_filter.h"
 
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
+#include "platform/confinement/refused_calls.h"
+#include "platform/confinement/syscall_table.h"
 #include "platform/sanitizer_build.h"
 
 namespace brim {
 
 namespace {
 
-#if defined(__x86_64__)
-constexpr uint32_t kArch = AUDIT_ARCH_X86_64;
-#elif defined(__i386__)
-constexpr uint32_t kArch = AUDIT_ARCH_I386;
-#elif defined(__aarch64__)
-constexpr uint32_t kArch = AUDIT_ARCH_AARCH64;
-#elif defined(__arm__) && !defined(__ARMEB__)
-constexpr uint32_t kArch = AUDIT_ARCH_ARM;
-#else
-constexpr uint32_t kArch = 0;  // no filter is built for this machine
-#endif
+using Program = std::vector<sock_filter>;
 
-// What a running door never calls. A sanitizer build keeps exec and ptrace: its leak check
-// stops the process's threads with ptrace, and its reports start a symbolizer (which Landlock
-// still refuses to run).
-const std::vector<long>& DeniedCalls() {
-  static const std::vector<long> calls = [] {
-    std::vector<long> c;
-    if (!kSanitizerBuild) {
-      // Running another program: the way from a hijacked door to a shell.
-      c.insert(c.end(), {SYS_execve, SYS_execveat, SYS_ptrace});
-    }
-    // Other processes' memory and descriptors.
-    c.insert(c.end(), {SYS_process_vm_readv, SYS_process_vm_writev, SYS_pidfd_getfd});
-    // The shape of the file system, which Landlock relies on.
-    c.insert(c.end(), {SYS_mount, SYS_umount2, SYS_pivot_root, SYS_chroot, SYS_fsopen, SYS_fsconfig,
-                       SYS_fsmount, SYS_fspick, SYS_move_mount, SYS_open_tree, SYS_mount_setattr,
-                       SYS_swapon, SYS_swapoff});
-#ifdef SYS_umount
-    c.push_back(SYS_umount);
-#endif
-    // New namespaces, where many attacks on the kernel begin.
-    c.insert(c.end(), {SYS_unshare, SYS_setns});
-    // The kernel's keyring.
-    c.insert(c.end(), {SYS_add_key, SYS_request_key, SYS_keyctl});
-    // The kernel itself: modules, a new kernel, a reboot.
-    c.insert(c.end(), {SYS_init_module, SYS_finit_module, SYS_delete_module, SYS_kexec_load,
-                       SYS_kexec_file_load, SYS_reboot});
-    // Kernel interfaces the door has no use for, and attacks on the kernel do.
-    c.insert(c.end(), {SYS_bpf, SYS_perf_event_open, SYS_userfaultfd, SYS_io_uring_setup,
-                       SYS_io_uring_enter, SYS_io_uring_register});
-    return c;
-  }();
-  return calls;
-}
+constexpr uint32_t kAllow = SECCOMP_RET_ALLOW;
+constexpr uint32_t kKill = SECCOMP_RET_KILL_PROCESS;
+constexpr uint32_t kTrap = SECCOMP_RET_TRAP;
+// A sanitizer build lets what is not on the table through: its leak check runs a thread of
+// its own with calls a door never makes. The verdicts of the table still hold.
+constexpr uint32_t kUnlisted = kSanitizerBuild ? kAllow : kTrap;
 
 sock_filter Statement(uint16_t code, uint32_t k) {
   return sock_filter{code, 0, 0, k};
 }
 
-sock_filter JumpIfEqual(uint32_t k, uint8_t ifTrue, uint8_t ifFalse) {
-  return sock_filter{BPF_JMP | BPF_JEQ | BPF_K, ifTrue, ifFalse, k};
+sock_filter Return(uint32_t action) {
+  return Statement(BPF_RET | BPF_K, action);
+}
+
+// The low word of the call's first argument (every machine here is little-endian); the
+// kernel reads an int from it for a socket's family and a descriptor alike.
+sock_filter LoadFirstArgument() {
+  return Statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0]));
+}
+
+// Allowed when the first argument is value, else trapped.
+Program AllowWhenFirstArgumentIs(uint32_t value) {
+  return {LoadFirstArgument(), sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 0, 1, value}, Return(kAllow),
+          Return(kTrap)};
+}
+
+Program VerdictCode(Verdict verdict, const FilterPlan& plan) {
+  switch (verdict) {
+    case Verdict::kAllow:
+      return {Return(kAllow)};
+    case Verdict::kKill:
+      return {Return(kKill)};
+    case Verdict::kUnixOnly:
+      return AllowWhenFirstArgumentIs(AF_UNIX);
+    case Verdict::kConsoleOnly:
+      if (plan.consoleListener < 0) return {Return(kTrap)};
+      return AllowWhenFirstArgumentIs(static_cast<uint32_t>(plan.consoleListener));
+    case Verdict::kRefuse:
+      return {Return(kTrap)};
+  }
+  return {Return(kKill)};
 }
 
 // A run of at most this many numbers is checked one by one; a longer one is split in two.
 constexpr size_t kLeafRun = 4;
 
-// The checks for the sorted numbers [from, to): a search tree of comparisons, so a call that is
-// allowed passes a handful of them rather than the whole list (the kernel also runs the filter
-// for every number once when it is installed, to learn which calls it always allows). Jumps to
-// the kill at the end are listed in toKill, to be filled in once its place is known.
-void EmitChecks(const std::vector<uint32_t>& calls, size_t from, size_t to,
-                std::vector<sock_filter>& program, std::vector<size_t>& toKill) {
+// The checks for rules [from, to), with the number loaded: a search tree of comparisons, so a
+// call passes a handful of them rather than the whole table. Each leaf holds its numbers'
+// verdicts beside their checks, so every jump is short; the long way to a right half is one
+// unconditional jump, which reaches anywhere.
+void EmitChecks(const std::vector<SyscallRule>& rules, size_t from, size_t to,
+                const FilterPlan& plan, Program& program) {
   if (to - from <= kLeafRun) {
     for (size_t i = from; i < to; ++i) {
-      toKill.push_back(program.size());
-      program.push_back(JumpIfEqual(calls[i], 0, 0));
+      const Program verdict = VerdictCode(rules[i].verdict, plan);
+      assert(verdict.size() <= 255);
+      program.push_back(sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 0,
+                                    static_cast<uint8_t>(verdict.size()),
+                                    static_cast<uint32_t>(rules[i].number)});
+      program.insert(program.end(), verdict.begin(), verdict.end());
     }
-    program.push_back(Statement(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    program.push_back(Return(kUnlisted));
     return;
   }
   const size_t middle = from + (to - from) / 2;
-  const size_t split = program.size();
-  program.push_back(sock_filter{BPF_JMP | BPF_JGE | BPF_K, 0, 0, calls[middle]});
-  EmitChecks(calls, from, middle, program, toKill);
-  assert(program.size() - split - 1 <= 255);  // a jump's reach
-  program[split].jt = static_cast<uint8_t>(program.size() - split - 1);
-  EmitChecks(calls, middle, to, program, toKill);
+  // number >= middle's: on to the jump to the right half; else past it, to the left half.
+  program.push_back(
+      sock_filter{BPF_JMP | BPF_JGE | BPF_K, 0, 1, static_cast<uint32_t>(rules[middle].number)});
+  const size_t jump = program.size();
+  program.push_back(Statement(BPF_JMP | BPF_JA, 0));
+  EmitChecks(rules, from, middle, plan, program);
+  program[jump].k = static_cast<uint32_t>(program.size() - jump - 1);
+  EmitChecks(rules, middle, to, plan, program);
 }
 
-std::vector<sock_filter> Program() {
-  std::vector<sock_filter> program;
-  const auto kill = Statement(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS);
+Program BuildProgram(const SyscallTable& table, const FilterPlan& plan) {
+  Program program;
   program.push_back(Statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)));
-  program.push_back(JumpIfEqual(kArch, 1, 0));
-  program.push_back(kill);
+  program.push_back(sock_filter{BPF_JMP | BPF_JEQ | BPF_K, 1, 0, table.arch});
+  program.push_back(Return(kKill));
   program.push_back(Statement(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)));
-  std::vector<size_t> toKill;
 #ifdef __x86_64__
-  toKill.push_back(program.size());
-  program.push_back(sock_filter{BPF_JMP | BPF_JGE | BPF_K, 0, 0, __X32_SYSCALL_BIT});  // x32
+  // The x32 table shares x86-64's machine and sets this bit in its numbers.
+  program.push_back(sock_filter{BPF_JMP | BPF_JGE | BPF_K, 0, 1, __X32_SYSCALL_BIT});
+  program.push_back(Return(kKill));
 #endif
-  std::vector<uint32_t> calls(DeniedCalls().begin(), DeniedCalls().end());
-  std::sort(calls.begin(), calls.end());
-  calls.erase(std::unique(calls.begin(), calls.end()), calls.end());
-  EmitChecks(calls, 0, calls.size(), program, toKill);
-  const size_t killAt = program.size();
-  program.push_back(kill);
-  assert(killAt - toKill.front() <= 255);  // a jump's reach
-  for (size_t at : toKill) program[at].jt = static_cast<uint8_t>(killAt - at - 1);
+  EmitChecks(table.rules, 0, table.rules.size(), plan, program);
+  assert(program.size() <= BPF_MAXINSNS);
   return program;
 }
 
 }  // namespace
 
-std::string InstallSyscallFilter() {
-  if (kArch == 0) return "no system call filter is built for this machine";
-  std::vector<sock_filter> program = Program();
-  sock_fprog fprog{static_cast<unsigned short>(program.size()), program.data()};
-  if (syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &fprog) == 0) {
-    return "";
+FilterResult InstallSyscallFilter(const FilterPlan& plan) {
+  FilterResult result;
+  const SyscallTable& table = ThisMachinesTable();
+  if (table.arch == 0) {
+    result.why = "no system call filter is built for this machine";
+    return result;
   }
-  return std::string("cannot install the system call filter: ") + std::strerror(errno);
+  Program program = BuildProgram(table, plan);
+  const RefusalChannel channel = ReportRefusedCalls(
+      {plan.ident, plan.syslogSocket, plan.standardErrorIsCaller, table.archName});
+  if (!channel.why.empty()) {
+    result.why = channel.why;
+    return result;
+  }
+  result.note = channel.note;
+  sock_fprog fprog{static_cast<unsigned short>(program.size()), program.data()};
+  if (syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_TSYNC, &fprog) != 0) {
+    result.why = std::string("cannot install the system call filter: ") + std::strerror(errno);
+  }
+  return result;
 }
 
 }  // namespace brim

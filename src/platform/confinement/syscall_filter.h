@@ -1,17 +1,28 @@
 #pragma once
-// A seccomp filter that ends the process on the calls a running door never makes (exec, tracing
-// and other processes' memory, mounts, namespaces, the kernel's keyring and modules, and the
-// kernel interfaces that attacks on the kernel favour), and allows everything else. A deny list:
-// the door keeps working on every libc and kernel, and what it refuses is the short list of
-// what an intruder in the door would reach for first.
+// A seccomp allow-list: after start-up the door may make the calls of its machine's table
+// (syscall_table.h) and no other. The dangerous ones end the process; a call that is not on
+// the table fails with EPERM and is named once (refused_calls.h). Sockets are made for AF_UNIX
+// alone (syslog), listen fails, and accept works on the console socket's listener only.
 
 #include <string>
 
 namespace brim {
 
-// Installs the filter on every thread of the process; needs no new privileges set first. ""
-// when done, else why not. A filter is built for the system call tables of x86-64, i386, arm64
-// and 32-bit arm; on any other machine this says there is none.
-std::string InstallSyscallFilter();
+struct FilterPlan {
+  int consoleListener = -1;  // the console socket's listening descriptor, -1 without one
+  std::string ident = "brimquil";
+  std::string syslogSocket = "/dev/log";
+  bool standardErrorIsCaller = false;
+};
+
+struct FilterResult {
+  std::string why;   // "" when the filter is on, else why not
+  std::string note;  // a line for the sysop beside it (where refused calls are named)
+};
+
+// Installs the filter on every thread of the process; needs no new privileges set first. A
+// filter is built for x86-64, arm64 and 32-bit arm; on any other machine why says there is
+// none. A call of another system call table (i386 or x32 on x86-64) ends the process.
+FilterResult InstallSyscallFilter(const FilterPlan& plan);
 
 }  // namespace brim
