@@ -117,6 +117,10 @@ std::vector<SyscallRule> Allowed() {
       {SYS_unlinkat, A},
       {SYS_fchmod, A},
       {SYS_umask, A},
+      // Whether a folder is out of reach (an outage wait), and the folder a path is under.
+      {SYS_getcwd, A},
+      {SYS_statfs, A},
+      {SYS_fstatfs, A},
       // Descriptors, the signal pipe, the line's and the terminal's settings and the speaker.
       {SYS_dup, A},
       {SYS_dup2, A},
@@ -153,6 +157,7 @@ std::vector<SyscallRule> Allowed() {
       {SYS_getpid, A},
       {SYS_gettid, A},
       {SYS_getppid, A},
+      {SYS_getsid, A},
       {SYS_getuid, A},
       {SYS_geteuid, A},
       {SYS_getgid, A},
@@ -212,6 +217,10 @@ std::vector<SyscallRule> Allowed() {
       {SYS_unlinkat, A},
       {SYS_fchmod, A},
       {SYS_umask, A},
+      // Whether a folder is out of reach (an outage wait), and the folder a path is under.
+      {SYS_getcwd, A},
+      {SYS_statfs, A},
+      {SYS_fstatfs, A},
       // Descriptors, the signal pipe, the line's and the terminal's settings and the speaker.
       {SYS_dup, A},
       {SYS_dup3, A},
@@ -244,6 +253,7 @@ std::vector<SyscallRule> Allowed() {
       {SYS_getpid, A},
       {SYS_gettid, A},
       {SYS_getppid, A},
+      {SYS_getsid, A},
       {SYS_getuid, A},
       {SYS_geteuid, A},
       {SYS_getgid, A},
@@ -312,6 +322,12 @@ std::vector<SyscallRule> Allowed() {
       {SYS_unlinkat, A},
       {SYS_fchmod, A},
       {SYS_umask, A},
+      // Whether a folder is out of reach (an outage wait), and the folder a path is under.
+      {SYS_getcwd, A},
+      {SYS_statfs, A},
+      {SYS_fstatfs, A},
+      {SYS_statfs64, A},
+      {SYS_fstatfs64, A},
       // Descriptors, the signal pipe, the line's and the terminal's settings and the speaker.
       {SYS_dup, A},
       {SYS_dup2, A},
@@ -353,6 +369,7 @@ std::vector<SyscallRule> Allowed() {
       {SYS_getpid, A},
       {SYS_gettid, A},
       {SYS_getppid, A},
+      {SYS_getsid, A},
       {SYS_getuid32, A},
       {SYS_geteuid32, A},
       {SYS_getgid32, A},

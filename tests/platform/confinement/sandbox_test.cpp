@@ -310,7 +310,8 @@ const NetworkHole kHoles[] = {
 // A socket that was made before the door confined itself cannot be made to listen either.
 TEST(Sandbox, TheDoorHasNoNetworkOfItsOwn) {
   TempDir folder;
-  const int early = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Not blocking: without the filter (qemu-user) accept would wait for a connection.
+  const int early = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   const ChildEnd end = RunConfined({folder.Path(), ""}, [&] {
     std::string seen;
     for (const NetworkHole& hole : kHoles) {
