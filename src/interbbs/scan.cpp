@@ -106,8 +106,25 @@ Packet OnelinerPacket(const NetConfig& config, const std::vector<DoorPost>& post
   return packet;
 }
 
+namespace {
+
+// ".SSSSSSSS.tmp": the name a scan stages its packet under.
+bool IsStagedName(std::string_view name) {
+  return name.size() == 13 && name[0] == '.' && name.substr(9) == ".tmp" &&
+         name.substr(1, 8).find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+}  // namespace
+
+void ClearKilledScans(const WorkDir& dir, const fs::path& outbound) {
+  DirLock lock(dir);
+  RemoveKilledRewrites(outbound, IsStagedName);
+}
+
 void Scan(const WorkDir& dir, const NetConfig& config, const Moment& now, ScanReport& report) {
   DirLock lock(dir);
+  // A scan killed while it wrote its packet left the temporary file of the staged one.
+  RemoveKilledRewrites(config.outbound, IsStagedName);
   const fs::path log = dir / kLogFileName;
   std::optional<ScanState> read = ReadScanState(dir);
   if (!read) {

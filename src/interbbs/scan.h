@@ -39,5 +39,8 @@ inline ScanReport Scan(const WorkDir& dir, const NetConfig& config, const Moment
   return report;
 }
 std::string ScanSummary(const ScanReport& report);
+// Removes what a scan killed while writing its packet left in the outbound (a temporary file
+// held by no live process); each scan does it first, and so does each toss, idle or not.
+void ClearKilledScans(const WorkDir& dir, const std::filesystem::path& outbound);
 
 }  // namespace brim::ftn

@@ -7,6 +7,7 @@
 #include "interbbs/key_hash.h"
 #include "interbbs/oneliner.h"
 #include "interbbs/packet_files.h"
+#include "interbbs/scan.h"
 #include "shared/activity_log.h"
 #include "shared/dates.h"
 #include "shared/store.h"
@@ -231,6 +232,7 @@ std::vector<Incoming> IncomingOneliners(const Packet& packet, const NetConfig& c
 }
 
 void Toss(const WorkDir& dir, const NetConfig& config, const Moment& now, TossReport& report) {
+  ClearKilledScans(dir, config.outbound);
   const BoardFilter filter = LoadBoardFilter(dir);
   FinishPending(dir, config.inbound, filter.boardShowCount, report);
   for (const fs::path& file : WaitingPackets(config.inbound)) {

@@ -57,6 +57,10 @@ void SetStandardErrorIsCaller(bool isCaller) {
   standardErrorIsCaller = isCaller;
 }
 
+bool StandardErrorIsCaller() {
+  return standardErrorIsCaller;
+}
+
 void Diagnose(Severity severity, std::string_view line) {
   const std::string shown = OneLine(line);
   if (testSink) {

@@ -16,6 +16,7 @@ void OpenDiagnostics(const char* ident);
 // True while standard error is the caller's line (a BBS that runs the door on stdio in a pty
 // hands it the same terminal): the line then goes to syslog only.
 void SetStandardErrorIsCaller(bool isCaller);
+bool StandardErrorIsCaller();
 // While a full-screen console owns the terminal that standard error writes to, lines wait and
 // are written when the console gives the terminal back; syslog has them at once.
 void HoldStandardError(bool hold);

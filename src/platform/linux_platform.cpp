@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/confinement/sandbox.h"
 #include "platform/console/console_keyboard.h"
 #include "platform/console/console_place.h"
 #include "platform/console/console_socket.h"
@@ -21,7 +22,6 @@
 #include "platform/diagnostics.h"
 #include "platform/free_memory.h"
 #include "platform/queued_sound.h"
-#include "platform/sandbox.h"
 #include "platform/signal_pipe.h"
 #include "platform/system_clock.h"
 #include "platform/tone_devices.h"
@@ -194,9 +194,14 @@ void LinuxPlatformImpl::StartupDone() {
   if (console_) {
     const std::filesystem::path folder = std::filesystem::path(console_->Path()).parent_path();
     plan.socketFolder = folder.empty() ? "." : folder.string();
+    plan.consoleListener = console_->ListenerFd();
   }
+  plan.standardErrorIsCaller = StandardErrorIsCaller();
   confineTo_.clear();
-  for (const std::string& line : ConfineProcess(plan).missing) Diagnose(Severity::kNotice, line);
+  const Confinement done = ConfineProcess(plan);
+  for (const std::string& line : done.warnings) Diagnose(Severity::kWarning, line);
+  for (const std::string& line : done.missing) Diagnose(Severity::kNotice, line);
+  for (const std::string& line : done.notes) Diagnose(Severity::kNotice, line);
 }
 
 int64_t LinuxPlatformImpl::FreeMemory() {

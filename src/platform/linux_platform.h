@@ -18,7 +18,7 @@ struct LinuxPlatformOptions {
   // It is opened by the first SetConsoleStatus.
   std::string consoleSocket;
   // Not empty: StartupDone confines the process to this folder, the console socket's folder
-  // and the few system files the platform reads (sandbox.h).
+  // and the few system files the platform reads (confinement/sandbox.h).
   std::string confineTo;
 };
 

@@ -8,7 +8,7 @@
 //   console/      the sysop's console: LocalScreen, the ncursesw view, Keyboard and its key
 //                 decoder, the console socket that brimwatch attaches to, its protocol
 //   here          the machine: LinuxPlatform, which builds the rest, the clock, sound, signals,
-//                 diagnostics, free memory, the door's confinement (sandbox), and what both
+//                 diagnostics, free memory, the door's confinement (confinement/), and what both
 //                 rooms use (the CP437 glyphs, the terminal restore)
 // The two rooms use the parts here and never each other.
 
@@ -51,7 +51,7 @@ class Platform {
   virtual void SetConsoleStatus(const ConsoleStatus& status) = 0;
   // The door's start-up is through: its settings, filter words and drop file are read, and its
   // line and console socket are open. The Linux platform confines the process from here on, as
-  // its options say (sandbox.h).
+  // its options say (confinement/sandbox.h).
   virtual void StartupDone() = 0;
   // The only place a program sleeps. Flushes the caller's output and shows the local screen,
   // then returns at the deadline, or earlier when something named in wake is waiting, the

@@ -10,6 +10,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
+#include <string_view>
 
 #include "shared/file_calls.h"
 #include "shared/files.h"
@@ -30,12 +32,6 @@ mode_t ModeFor(const fs::path& file) {
   return NewFileMode();
 }
 
-// The name of a rewrite's temporary file: "." + the file's name + "." + six characters.
-bool IsTemporaryOf(std::string_view name, std::string_view fileName) {
-  return name.size() == fileName.size() + 8 && name[0] == '.' &&
-         name.substr(1, fileName.size()) == fileName && name[fileName.size() + 1] == '.';
-}
-
 // A rewrite in progress holds a record lock on its temporary file; a leftover of a crashed one
 // has none. The test is made on a descriptor of the file, so the open is its own.
 bool HeldByLiveProcess(int fd) {
@@ -46,30 +42,43 @@ bool HeldByLiveProcess(int fd) {
   return probe.l_type != F_UNLCK;
 }
 
-// Removes the temporary files of this file's rewrites that crashed: older than a few minutes
-// and held by no live process, on this host or another. Runs under DirLock, so no rewrite of
-// ours is between its create and its rename.
-void RemoveLeftovers(const fs::path& file) {
-  const fs::path folder = FolderOf(file);
-  const std::string fileName = file.filename().string();
+// Removes the temporary files in folder whose rewrites' file names isFileName accepts, when
+// they were killed: held by no live process, on this host or another, and older than minAge
+// seconds. Runs under DirLock, so no rewrite of ours is between its create and its rename.
+void RemoveLeftoversWhere(const fs::path& folder,
+                          const std::function<bool(std::string_view)>& isFileName, int64_t minAge) {
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return;  // the rewrite itself will tell why the folder fails
   const time_t now = ::time(nullptr);
   while (dirent* entry = ::readdir(listing)) {
-    if (!IsTemporaryOf(entry->d_name, fileName)) continue;
+    const std::string_view name = entry->d_name;
+    // "." + the file's name + "." + six characters.
+    if (name.size() < 9 || name[0] != '.' || name[name.size() - 7] != '.' ||
+        !isFileName(name.substr(1, name.size() - 8))) {
+      continue;
+    }
     const fs::path leftover = folder / entry->d_name;
     // Read-only is enough for F_GETLK; O_NONBLOCK keeps a FIFO of that name from blocking.
     int fd = OpenFile(leftover, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) continue;
     struct stat st {};
-    const bool old = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-                     now - st.st_mtim.tv_sec > kLeftoverAgeSeconds;
+    const bool old =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtim.tv_sec >= minAge;
     if (old && !HeldByLiveProcess(fd) && Step()) {
-      ::unlink(leftover.c_str());  // a failure leaves it for the next rewrite
+      ::unlink(leftover.c_str());  // a failure leaves it for the next run
     }
     ::close(fd);
   }
   ::closedir(listing);
+}
+
+// The leftovers of this file's own rewrites that crashed, a few minutes old: a rewrite of the
+// file by a program that does not take DirLock has its temporary file a moment unlocked.
+void RemoveLeftovers(const fs::path& file) {
+  const std::string fileName = file.filename().string();
+  RemoveLeftoversWhere(
+      FolderOf(file), [&](std::string_view name) { return name == fileName; },
+      kLeftoverAgeSeconds + 1);
 }
 
 // Flushes the folder's entries, so a rename survives a crash of the machine. File systems that
@@ -87,6 +96,11 @@ void FlushFolder(const fs::path& folder) {
 }
 
 }  // namespace
+
+void RemoveKilledRewrites(const fs::path& folder,
+                          const std::function<bool(std::string_view name)>& isFileName) {
+  RemoveLeftoversWhere(folder, isFileName, 0);
+}
 
 FileVersion RewriteFile(const fs::path& file, std::string_view bytes) {
   if (bytes.empty()) {

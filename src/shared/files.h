@@ -199,6 +199,11 @@ void CutFileBack(const std::filesystem::path& file, size_t length);
 // kLeftoverAgeSeconds and held by no live process).
 constexpr int kLeftoverAgeSeconds = 300;
 FileVersion RewriteFile(const std::filesystem::path& file, std::string_view bytes);
+// Removes the temporary files that killed rewrites left in folder, of the files whose names
+// isFileName accepts, at any age: for a folder whose rewrites all run under the DirLock the
+// caller holds, so any such file that no live process holds is a leftover.
+void RemoveKilledRewrites(const std::filesystem::path& folder,
+                          const std::function<bool(std::string_view name)>& isFileName);
 void RemoveFile(const std::filesystem::path& file);  // a missing file is fine
 void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
 

@@ -19,7 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sandbox.h"
+#include "platform/confinement/sandbox.h"
 #include "platform/system_clock.h"
 #include "support/ansi_terminal.h"
 #include "support/emulation.h"
@@ -137,15 +137,6 @@ TEST(CallerOverTelnet, SeesTheTitleAndTheBoardAndIsAbortedOnN) {
   EXPECT_EQ(visit.door.Read("DORINFO1.OLD"), RemoteDropFile());
 }
 
-// What /proc says of a process: the value of one line of its status ("" when missing).
-std::string StatusField(pid_t pid, const std::string& field) {
-  const std::string status = ReadBytes("/proc/" + std::to_string(pid) + "/status");
-  const size_t at = status.find("\n" + field + ":");
-  if (at == std::string::npos) return "";
-  const size_t from = status.find_first_not_of(" \t", at + field.size() + 2);
-  return status.substr(from, status.find('\n', from) - from);
-}
-
 // True when a process here can install the door's system call filter (not under qemu-user, for
 // one, which refuses seccomp): a child tries.
 bool MachineFiltersSystemCalls() {
@@ -165,6 +156,11 @@ TEST(CallerOverTelnet, TheDoorServingACallerIsConfined) {
   EXPECT_EQ(StatusField(pid, "NoNewPrivs"), "1");
   if (!MachineFiltersSystemCalls()) GTEST_SKIP() << "no seccomp filter can be installed here";
   EXPECT_EQ(StatusField(pid, "Seccomp"), "2");  // a filter
+  // A door started as root (as this suite may be) keeps none of root's powers.
+  for (const char* set : {"CapEff", "CapPrm"}) EXPECT_EQ(StatusField(pid, set), "0000000000000000");
+  if (geteuid() == 0) {
+    EXPECT_EQ(StatusField(pid, "CapBnd"), "0000000000000000");
+  }
   visit.client.Send("N");
   EXPECT_TRUE(visit.Until([&] { return visit.client.ServerClosed(); }));
   EXPECT_EQ(visit.door.process->WaitExit(visit.door.console), 0);

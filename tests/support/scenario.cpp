@@ -34,6 +34,14 @@ void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string StatusField(int pid, const std::string& field) {
+  const std::string status = ReadBytes("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("\n" + field + ":");
+  if (at == std::string::npos) return "";
+  const size_t from = status.find_first_not_of(" \t", at + field.size() + 2);
+  return status.substr(from, status.find('\n', from) - from);
+}
+
 DoorScenario::DoorScenario() = default;
 
 std::vector<std::string> DoorScenario::Files() const {

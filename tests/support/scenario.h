@@ -35,6 +35,8 @@ inline Moment MomentAt(CivilDate date, int hour, int minute, int second) {
 // Reads and writes files byte for byte.
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
+// What /proc says of a process: the value of one line of its status ("" when missing).
+std::string StatusField(int pid, const std::string& field);
 
 struct DoorScenario {
   DoorScenario();

@@ -262,12 +262,12 @@ TEST(InterBbs, APacketThatCannotBeTossedIsSetAsideWithItsReason) {
   EXPECT_EQ(ReadBytes(b.config.inbound / "00000002.bad"), "an earlier one");
 }
 
-// The board's outbound holds each text in one packet once (the hidden files of a rewrite that
-// was stopped midway aside, which mailers pass over), and a scan now sends nothing more.
+// The board's outbound holds each text in one packet once and nothing else (a scan stopped
+// midway left no hidden file behind the run after it), and a scan now sends nothing more.
 void ExpectSentOnce(Board& a, const std::vector<std::string>& texts, const std::string& where) {
   std::string bodies;
   for (const fs::path& file : a.Outbound()) {
-    if (file.filename().string().front() == '.') continue;
+    ASSERT_NE(file.filename().string().front(), '.') << where << ": " << file;
     ASSERT_EQ(file.extension(), ".pkt") << where << ": " << file;
     for (const PackedMessage& m : ReadBack(file).messages) bodies += m.body;
   }
@@ -415,6 +415,14 @@ TEST(InterBbs, AScanKilledBeforeAnyFileOperationAndRunAgainSendsEachPostOnce) {
     Board a(Address{21, 1, 100, 1}, "A");
     setUp(a);
     ASSERT_EQ(RunKilledAt(step, [&] { a.ScanNow(); }), 0) << "step " << step;
+    // An idle toss, run between, clears a killed rewrite's temporary file too; a staged
+    // packet the scan's state names is the next scan's to send.
+    if (step % 2 == 1) {
+      a.TossNow();
+      for (const fs::path& file : a.Outbound()) {
+        EXPECT_NE(file.filename().string().rfind("..", 0), 0u) << "step " << step << ": " << file;
+      }
+    }
     a.ScanNow();
     ExpectSentOnce(a, {"first post", "second post"}, "step " + std::to_string(step));
   }

@@ -45,6 +45,8 @@ class ConsoleSocket {
   ConsoleSocket& operator=(const ConsoleSocket&) = delete;
 
   const std::string& Path() const { return path_; }
+  // The listening descriptor, on which watchers are accepted.
+  int ListenerFd() const { return fd_; }
   // True while a watcher is attached.
   bool Watched() const;
 

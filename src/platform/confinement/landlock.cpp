@@ -1,7 +1,7 @@
 // The Landlock calls, with the layout of their structures and the rights of each ABI written
 // out here: the kernel headers a distribution ships may be older than the kernel that runs.
 
-#include "platform/landlock.h"
+#include "platform/confinement/landlock.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,18 +1,20 @@
 // The door's confinement, each case in a forked child that confines itself as the door does and
 // reports what it could still do. A kernel without Landlock or seccomp skips with the reason.
 
-#include "platform/sandbox.h"
+#include "platform/confinement/sandbox.h"
 
 #include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <netinet/in.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -25,9 +27,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "platform/confinement/landlock.h"
 #include "platform/free_memory.h"
-#include "platform/landlock.h"
 #include "platform/sanitizer_build.h"
 #include "shared/files.h"
 #include "support/scenario.h"
@@ -37,12 +40,14 @@ namespace brim {
 namespace {
 
 namespace fs = std::filesystem;
+using test::StatusField;
 using test::TempDir;
 using test::WriteBytes;
 
 struct ChildEnd {
   std::string report;  // what the child's body returned
   int status = 0;      // as waitpid gives it
+  pid_t pid = 0;
 };
 
 // The child's exit code when before could not make it the machine the test needs.
@@ -77,6 +82,7 @@ ChildEnd RunConfined(const SandboxPlan& plan, const std::function<std::string()>
   }
   close(report[0]);
   waitpid(pid, &end.status, 0);
+  end.pid = pid;
   return end;
 }
 
@@ -139,16 +145,45 @@ std::string ConnectTcp(uint16_t port) {
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return Outcome(false);
   const std::string outcome =
       Outcome(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
   close(fd);
   return outcome;
 }
 
+// The caller's line, connected before the door confined itself: both ways still work.
+std::string UseCallersLine(int line) {
+  char byte = 0;
+  return Outcome(send(line, "x", 1, MSG_NOSIGNAL) == 1 && recv(line, &byte, 1, 0) == 1);
+}
+
+// A watcher attaching: the door connects to its own console socket and accepts itself.
+std::string AcceptWatcher(const fs::path& path, int listener) {
+  const sockaddr_un address = UnixAddress(path);
+  const int watcher = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (watcher < 0 ||
+      connect(watcher, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    return Outcome(false);
+  }
+  const int peer = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  const std::string outcome = Outcome(peer >= 0);
+  if (peer >= 0) close(peer);
+  close(watcher);
+  return outcome;
+}
+
 // What a visit does in its folder, the way the door's files do it: lock, append, replace, cut
 // an empty file away; and what it must not do beside that.
+struct Controls {
+  int callersLine = -1;
+  fs::path consolePath;
+  int consoleListener = -1;
+};
+
 std::map<std::string, std::string> TryEverything(const fs::path& folder, const fs::path& outside,
-                                                 const fs::path& sockets, uint16_t tcpPort) {
+                                                 const fs::path& sockets, uint16_t tcpPort,
+                                                 const Controls& controls) {
   std::map<std::string, std::string> seen;
   const WorkDir dir(folder);
   try {
@@ -177,6 +212,9 @@ std::map<std::string, std::string> TryEverything(const fs::path& folder, const f
   seen["the time zone"] = OpenOutcome("/etc/localtime", O_RDONLY);
   seen["a line to a named socket outside"] = SendDatagram(outside / "log.sock");
   seen["a TCP connection"] = ConnectTcp(tcpPort);
+  seen["the caller's line"] = UseCallersLine(controls.callersLine);
+  seen["a watcher on the console socket"] =
+      AcceptWatcher(controls.consolePath, controls.consoleListener);
   return seen;
 }
 
@@ -186,6 +224,17 @@ std::string Table(const std::map<std::string, std::string>& seen) {
   return text;
 }
 
+// A UNIX stream socket listening at path, as the console socket does.
+int ListenUnix(const fs::path& path) {
+  const sockaddr_un address = UnixAddress(path);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      listen(fd, 4) != 0) {
+    return -1;
+  }
+  return fd;
+}
+
 TEST(Sandbox, TheDoorKeepsItsFolderAndWhatTheVisitNeedsAndLosesTheRest) {
   TempDir folder, outside, sockets;
   WriteBytes(outside.Path() / "secret.txt", "the sysop's\r\n");
@@ -193,20 +242,28 @@ TEST(Sandbox, TheDoorKeepsItsFolderAndWhatTheVisitNeedsAndLosesTheRest) {
   const int log = BindDatagram(outside.Path() / "log.sock");
   uint16_t port = 0;
   const int listener = test::ListenOnLoopback(port);
-  const ChildEnd end = RunConfined({folder.Path(), sockets.Path()}, [&] {
-    return Table(TryEverything(folder.Path(), outside.Path(), sockets.Path(), port));
+  int line[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, line), 0);
+  ASSERT_EQ(send(line[1], "y", 1, 0), 1);
+  Controls controls{line[0], sockets.Path() / "node2.sock", -1};
+  controls.consoleListener = ListenUnix(controls.consolePath);
+  ASSERT_GE(controls.consoleListener, 0);
+  SandboxPlan plan{folder.Path(), sockets.Path(), controls.consoleListener};
+  plan.syslogSocket = outside.Path() / "log.sock";
+  const ChildEnd end = RunConfined(plan, [&] {
+    return Table(TryEverything(folder.Path(), outside.Path(), sockets.Path(), port, controls));
   });
-  close(listener);
-  close(log);
+  for (int fd : {listener, log, line[0], line[1], controls.consoleListener}) close(fd);
   const std::string how = FirstLine(end.report);
   if (how.find("file system is not confined") != std::string::npos) GTEST_SKIP() << how;
   ASSERT_TRUE(WIFEXITED(end.status)) << end.report;
-  // Landlock before ABI 4 has no TCP rights.
-  const std::string expectedTcp = LandlockAbi() >= 4 ? "EACCES" : "ok";
+  // The filter refuses what Landlock would; without the filter (qemu-user), Landlock answers.
+  const bool filtered = how.find("not filtered") == std::string::npos;
+  const std::string tcp = filtered ? "EPERM" : LandlockAbi() >= 4 ? "EACCES" : "ok";
   const std::map<std::string, std::string> expected = {
       {"the door's files", "two"},
       {"a file cut back", "ok"},
-      {"a folder made in the door's folder", "EACCES"},
+      {"a folder made in the door's folder", filtered ? "EPERM" : "EACCES"},
       {"a file read outside", "EACCES"},
       {"a file made outside", "EACCES"},
       {"the console socket removed", "ok"},
@@ -214,9 +271,151 @@ TEST(Sandbox, TheDoorKeepsItsFolderAndWhatTheVisitNeedsAndLosesTheRest) {
       {"the memory figure", "ok"},
       {"the time zone", fs::exists("/etc/localtime") ? "ok" : "ENOENT"},
       {"a line to a named socket outside", "ok"},  // syslog's /dev/log
-      {"a TCP connection", expectedTcp},
+      {"a TCP connection", tcp},
+      {"the caller's line", "ok"},
+      {"a watcher on the console socket", "ok"},
   };
   EXPECT_EQ(end.report, how + "\n" + Table(expected));
+}
+
+// What would give the door a network of its own: each fails (EPERM) and the door runs on.
+struct NetworkHole {
+  const char* name;
+  bool (*attempt)();
+};
+
+bool ListensUnbound() {
+  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  return fd >= 0 && listen(fd, 1) == 0;
+}
+
+const NetworkHole kHoles[] = {
+    {"AF_INET", [] { return socket(AF_INET, SOCK_STREAM, 0) >= 0; }},
+    {"AF_INET6", [] { return socket(AF_INET6, SOCK_DGRAM, 0) >= 0; }},
+    {"AF_PACKET", [] { return socket(AF_PACKET, SOCK_RAW, 0) >= 0; }},
+    {"AF_NETLINK", [] { return socket(AF_NETLINK, SOCK_RAW, 0) >= 0; }},
+    {"ICMP", [] { return socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP) >= 0; }},
+    {"UDP sendto",
+     [] {
+       sockaddr_in to{};
+       to.sin_family = AF_INET;
+       to.sin_port = htons(9);
+       to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+       const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+       return fd >= 0 && sendto(fd, "x", 1, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) == 1;
+     }},
+    {"listen on an unbound TCP socket", ListensUnbound},
+};
+
+// A socket that was made before the door confined itself cannot be made to listen either.
+TEST(Sandbox, TheDoorHasNoNetworkOfItsOwn) {
+  TempDir folder;
+  // Not blocking: without the filter (qemu-user) accept would wait for a connection.
+  const int early = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  const ChildEnd end = RunConfined({folder.Path(), ""}, [&] {
+    std::string seen;
+    for (const NetworkHole& hole : kHoles) {
+      seen += std::string(hole.name) + ": " + Outcome(hole.attempt()) + "\n";
+    }
+    seen += "listen on a socket made before: " + Outcome(listen(early, 1) == 0) + "\n";
+    seen += "accept on it: " + Outcome(accept(early, nullptr, nullptr) >= 0) + "\n";
+    return seen;
+  });
+  close(early);
+  const std::string how = FirstLine(end.report);
+  if (how.find("not filtered") != std::string::npos) GTEST_SKIP() << how;
+  ASSERT_TRUE(WIFEXITED(end.status)) << end.report;
+  std::string expected;
+  for (const NetworkHole& hole : kHoles) expected += std::string(hole.name) + ": EPERM\n";
+  expected += "listen on a socket made before: EPERM\naccept on it: EPERM\n";
+  EXPECT_EQ(end.report.substr(how.size() + 1), expected);
+}
+
+// The door's capability sets as /proc shows them to the BBS, in a child that holds every
+// capability (root, or the owner of a user namespace of its own) when it confines itself.
+TEST(Sandbox, ADoorStartedWithRootsPowersKeepsNone) {
+  TempDir folder;
+  int report[2], go[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(report[0]);
+    close(go[1]);
+    if (geteuid() != 0 && unshare(CLONE_NEWUSER) != 0) _exit(kCannotPretend);
+    const Confinement done = ConfineProcess({folder.Path(), ""});
+    std::string text = "clock_settime: ";
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    text += Outcome(clock_settime(CLOCK_REALTIME, &now) == 0);
+    for (const std::string& line : done.missing) text += "; " + line;
+    text += "\n";
+    if (write(report[1], text.data(), text.size()) < 0) _exit(2);
+    char byte;
+    _exit(read(go[0], &byte, 1) == 0 ? 0 : 2);
+  }
+  close(report[1]);
+  close(go[0]);
+  std::string first;
+  char ch;
+  while (read(report[0], &ch, 1) == 1 && ch != '\n') first += ch;
+  std::map<std::string, std::string> sets;
+  for (const char* set : {"CapInh", "CapPrm", "CapEff", "CapBnd", "CapAmb"}) {
+    sets[set] = StatusField(pid, set);
+  }
+  close(go[1]);
+  close(report[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotPretend) {
+    GTEST_SKIP() << "no user namespace here to hold capabilities in";
+  }
+  // Without the filter (qemu-user) the kernel refuses it for want of CAP_SYS_TIME.
+  EXPECT_EQ(first.substr(0, first.find(';')), "clock_settime: EPERM") << first;
+  const std::string none = "0000000000000000";
+  const std::map<std::string, std::string> expected = {
+      {"CapInh", none}, {"CapPrm", none}, {"CapEff", none}, {"CapBnd", none}, {"CapAmb", none}};
+  EXPECT_EQ(sets, expected);
+}
+
+#if defined(__x86_64__)
+const std::string kMachine = "x86-64";
+#elif defined(__aarch64__)
+const std::string kMachine = "arm64";
+#else
+const std::string kMachine = "arm";
+#endif
+
+// A call on neither list fails with EPERM and is named once in syslog, with its number and
+// machine: the door goes on, and the sysop learns which call a new C library wanted.
+TEST(Sandbox, AnUnlistedCallFailsWithEpermAndIsNamedOnceInSyslog) {
+  if (kSanitizerBuild) GTEST_SKIP() << "a sanitizer build lets unlisted calls through";
+  TempDir folder, logs;
+  const int log = BindDatagram(logs.Path() / "log.sock");
+  SandboxPlan plan{folder.Path(), ""};
+  plan.syslogSocket = logs.Path() / "log.sock";
+  const ChildEnd end = RunConfined(plan, [] {
+    unsigned cpu = 0;
+    std::string seen;
+    for (int i = 0; i < 2; ++i) {
+      seen += Outcome(syscall(SYS_getcpu, &cpu, nullptr, nullptr) == 0) + " ";
+    }
+    return seen;
+  });
+  std::vector<std::string> lines;
+  char datagram[512];
+  for (ssize_t got; (got = recv(log, datagram, sizeof datagram, MSG_DONTWAIT)) > 0;) {
+    lines.emplace_back(datagram, static_cast<size_t>(got));
+  }
+  close(log);
+  const std::string how = FirstLine(end.report);
+  if (how.find("not filtered") != std::string::npos) GTEST_SKIP() << how;
+  ASSERT_TRUE(WIFEXITED(end.status)) << end.report;
+  EXPECT_EQ(end.report.substr(how.size() + 1), "EPERM EPERM ");
+  const std::vector<std::string> expected = {
+      "<12>brimquil[" + std::to_string(end.pid) + "]: system call " + std::to_string(SYS_getcpu) +
+      " (" + kMachine + ") refused with EPERM: it is not among the calls the door makes"};
+  EXPECT_EQ(lines, expected);
 }
 
 // A call the door never makes ends it at once (SIGSYS), whatever its arguments: each of these
