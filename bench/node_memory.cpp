@@ -2,7 +2,8 @@
 // the board's question, 1 and then 64 of them at once in one door folder; side by side with as
 // many one-byte servers built the same way. A node's cost is the memory no other process
 // shares, Private_Clean + Private_Dirty of /proc/PID/smaps_rollup; with 64 up, the libraries'
-// pages are shared and what is left is the node's own. Goal: at most 200 KiB with 64 up.
+// pages are shared and what is left is the node's own. Goal: at most 200 KiB with 64 up for a
+// .deb build, 110 KiB for a static one (./brim package --portable's build-portable/x86_64).
 //
 //   bench_node_memory [BUILD_DIR]
 //
@@ -144,6 +145,8 @@ int main(int argc, char** argv) {
     if (!MeasureNodes(programs.door, true, count, "door")) return 1;
     if (!MeasureNodes(programs.mark, false, count, "one-byte server")) return 1;
   }
-  std::printf("node_memory: goal: at most 200 KiB private a node with 64 up\n");
+  std::printf(
+      "node_memory: goal: at most 200 KiB private a node with 64 up (a .deb build), 110 KiB "
+      "(a static one)\n");
   return 0;
 }
