@@ -2,9 +2,12 @@
 // the board's question, 1 and then 64 of them at once in one door folder; side by side with as
 // many one-byte servers built the same way. A node's cost is the memory no other process
 // shares, Private_Clean + Private_Dirty of /proc/PID/smaps_rollup; with 64 up, the libraries'
-// pages are shared and what is left is the node's own. Goal: at most 200 KiB with 64 up.
+// pages are shared and what is left is the node's own. Goal: at most 200 KiB with 64 up for a
+// .deb build, 110 KiB for a static one (./brim package --portable's build-portable/x86_64).
 //
 //   bench_node_memory [BUILD_DIR]
+//
+// With BRIM_NODE_MAPPINGS set, the private pages of one node of each kind are listed by mapping.
 //
 // The figures are the median and the spread over the nodes; they move by a page or two from
 // run to run.
@@ -13,9 +16,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +59,31 @@ Memory ReadMemory(pid_t pid) {
   return {clean + dirty, dirty, pss};
 }
 
+// The private KiB of each mapping of pid that has some, grouped by what it maps (a file, or
+// [heap], [stack], [anon]); printed for the door's first node, to show what its pages hold.
+void PrintMappings(pid_t pid) {
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  std::vector<std::pair<std::string, double>> mappings;
+  std::string line;
+  while (std::getline(smaps, line)) {
+    const size_t dash = line.find('-');
+    if (dash != std::string::npos && dash < line.find(' ') && line.find(':') > line.find(' ')) {
+      std::istringstream fields(line);
+      std::string range, perms, offset, device, inode, name;
+      fields >> range >> perms >> offset >> device >> inode >> name;
+      mappings.emplace_back((name.empty() ? "[anon]" : name) + " " + perms, 0);
+      continue;
+    }
+    if (mappings.empty()) continue;
+    if (line.rfind("Private_Clean:", 0) == 0 || line.rfind("Private_Dirty:", 0) == 0) {
+      mappings.back().second += std::stod(line.substr(14));
+    }
+  }
+  for (const auto& [name, kib] : mappings) {
+    if (kib > 0) std::printf("node_memory:   %5.0f KiB %s\n", kib, name.c_str());
+  }
+}
+
 // count nodes of the program brought up (the door to its question, the one-byte server to its
 // byte), measured all together, then ended; false when one did not get there.
 bool MeasureNodes(const std::string& program, bool door, int count, const char* name) {
@@ -85,6 +115,7 @@ bool MeasureNodes(const std::string& program, bool door, int count, const char* 
   std::printf("node_memory: %-15s %2d up: %s KiB private a node (%s KiB of it dirty), Pss %s KiB\n",
               name, count, SpreadText(SpreadOf(own), 0).c_str(),
               SpreadText(SpreadOf(dirty), 0).c_str(), SpreadText(SpreadOf(pss), 0).c_str());
+  if (std::getenv("BRIM_NODE_MAPPINGS") && count > 1) PrintMappings(nodes.front()->process->Pid());
   for (auto& node : nodes) {
     if (door) node->line.client.Send("N");
     node->line.client.Close();
@@ -114,6 +145,8 @@ int main(int argc, char** argv) {
     if (!MeasureNodes(programs.door, true, count, "door")) return 1;
     if (!MeasureNodes(programs.mark, false, count, "one-byte server")) return 1;
   }
-  std::printf("node_memory: goal: at most 200 KiB private a node with 64 up\n");
+  std::printf(
+      "node_memory: goal: at most 200 KiB private a node with 64 up (a .deb build), 110 KiB "
+      "(a static one)\n");
   return 0;
 }

@@ -20,5 +20,5 @@ set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${BRIM_TRIPLET}/pkgconfig:/usr/share/pkgconf
 # they run directly.
 find_program(BRIM_QEMU qemu-${BRIM_QEMU_CPU}-static qemu-${BRIM_QEMU_CPU})
 if(BRIM_QEMU)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${BRIM_QEMU})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${BRIM_QEMU} ${BRIM_QEMU_OPTIONS})
 endif()

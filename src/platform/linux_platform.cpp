@@ -4,6 +4,7 @@
 #include "platform/linux_platform.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -36,6 +37,8 @@ constexpr MonoMs kMemoryFigureMs = 5000;
 
 // How long the end of a run may wait for foreground tones still queued.
 constexpr MonoMs kMostTailMs = 3000;
+// A wait at least this long with nothing due is one in which the door has settled.
+constexpr int kSettledWaitMs = 200;
 
 // The sysop's tty, opened for the run; -1 when there is none.
 class ConsoleTty {
@@ -138,6 +141,7 @@ class LinuxPlatformImpl final : public LinuxPlatform {
   // True when something the caller of Wait must see has happened.
   bool Woken(unsigned wake);
   void TakeSignals();
+  void TrimHeap();
   void FinishForegroundTones();
 
   // Declared first so that it goes last: signals restore the terminal until the view is closed.
@@ -156,6 +160,7 @@ class LinuxPlatformImpl final : public LinuxPlatform {
   bool memoryRead_ = false;
   uint64_t shownVersion_ = 0;
   bool shownOnce_ = false;
+  bool heapTrimmed_ = false;
   bool lastCarrier_ = true;
   int seenHangups_ = 0;
   std::string consolePath_;
@@ -273,6 +278,7 @@ void LinuxPlatformImpl::Wait(MonoMs deadline, unsigned wake) {
     }
     const size_t linkEnd = fds_.size();
     if (console_) console_->AddPollFds(fds_);
+    if (!heapTrimmed_ && timeout >= kSettledWaitMs) TrimHeap();
     if (poll(fds_.data(), fds_.size(), timeout) < 0) {
       if (errno == EINTR) continue;
       throw std::system_error(errno, std::generic_category(), "poll");
@@ -287,6 +293,15 @@ void LinuxPlatformImpl::Wait(MonoMs deadline, unsigned wake) {
     for (size_t i = linkAt; i < linkEnd; ++i) linkReady = linkReady || fds_[i].revents != 0;
     if (linkReady) link_->Service();
   }
+}
+
+// Start-up's passing buffers (a folder's listing, a file's lines) leave free pages in the
+// heap that malloc keeps below its trim threshold: with a BBS's every node up, that is each
+// door's heap twice over. The first wait with nothing due for a while, once start-up is over,
+// gives them back; malloc_trim reaches free pages below the top of the heap too.
+void LinuxPlatformImpl::TrimHeap() {
+  heapTrimmed_ = true;
+  malloc_trim(0);
 }
 
 void LinuxPlatformImpl::FinishForegroundTones() {

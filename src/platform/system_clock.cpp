@@ -1,7 +1,5 @@
 #include "platform/system_clock.h"
 
-#include <time.h>
-
 namespace brim {
 
 MonoMs MonotonicMs() {
@@ -15,10 +13,14 @@ MonoMs SystemClock::Mono() {
 }
 
 Moment SystemClock::Now() {
-  Moment moment;
-  moment.mono = Mono();
   timespec wall{};
   clock_gettime(CLOCK_REALTIME, &wall);
+  return LocalMoment(wall, Mono());
+}
+
+Moment LocalMoment(const timespec& wall, MonoMs mono) {
+  Moment moment;
+  moment.mono = mono;
   tm local{};
   time_t seconds = wall.tv_sec;
   localtime_r(&seconds, &local);

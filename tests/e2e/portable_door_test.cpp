@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,15 @@ std::string PortableDoor(std::string& skip) {
   return door;
 }
 
+// The door's whole environment, with qemu-user's processor model where one is asked for
+// (QEMU_CPU=arm1176: the door for ARMv6 boards on an ARMv6 processor).
+std::vector<std::string> DoorEnvironment(std::vector<std::string> environment) {
+  if (const char* cpu = std::getenv("QEMU_CPU")) {
+    environment.push_back(std::string("QEMU_CPU=") + cpu);
+  }
+  return environment;
+}
+
 TEST(PortableDoor, AloneInAnEmptyFolderUnderChrootItServesACaller) {
   std::string skip;
   const std::string door = PortableDoor(skip);
@@ -74,7 +84,8 @@ TEST(PortableDoor, AloneInAnEmptyFolderUnderChrootItServesACaller) {
     PtyProcess process(
         {"/usr/sbin/chroot", root.string(), "/brimquil",
          "--listen=127.0.0.1:" + std::to_string(port), "--dropfile=DORINFO1.DEF", "/Q"},
-        root, 25, 80, {std::string("TERM=") + kTerm, "HOME=/", "BRIMQUIL_RUNTIME_DIR=/"});
+        root, 25, 80,
+        DoorEnvironment({std::string("TERM=") + kTerm, "HOME=/", "BRIMQUIL_RUNTIME_DIR=/"}));
     TelnetClient client(port);
     ASSERT_TRUE(client.Connected()) << place;
     AnsiTerminal caller(AnsiTerminal::Flavor::kAnsiBbs);
@@ -128,7 +139,7 @@ TEST(PortableDoor, ANameToListenOnIsAOneLineErrorAndExitCode2) {
   AnsiTerminal console(AnsiTerminal::Flavor::kXterm);
   PtyProcess process({"/usr/sbin/chroot", root.string(), "/brimquil", "--listen=bbs.test:2323",
                       "--dropfile=DORINFO1.DEF", "/Q"},
-                     root, 25, 80, {"TERM=dumb", "BRIMQUIL_RUNTIME_DIR=/"});
+                     root, 25, 80, DoorEnvironment({"TERM=dumb", "BRIMQUIL_RUNTIME_DIR=/"}));
   EXPECT_EQ(process.WaitExit(console), 2) << console.ScreenText();
   EXPECT_TRUE(console.RowText(1).starts_with(
       "brimquil: --listen: bbs.test: not an IP address; a static build takes no names"))

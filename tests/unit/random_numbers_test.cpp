@@ -17,7 +17,10 @@ TEST(RandomNumbers, AreTheStandardMersenneTwistersForEverySeed) {
   RandomNumbers byDefault;
   byDefault.discard(9999);
   EXPECT_EQ(byDefault(), 4123659995u);  // the standard's own check of mt19937
-  EXPECT_LT(sizeof(RandomNumbers), sizeof(std::mt19937));
+  // 32-bit words of state: half the standard's where its words are 64-bit, as on x86-64 and
+  // arm64, and the same size where they are 32-bit (armhf).
+  EXPECT_LE(sizeof(RandomNumbers), 624 * sizeof(uint32_t) + 2 * sizeof(size_t));
+  EXPECT_LE(sizeof(RandomNumbers), sizeof(std::mt19937));
 }
 
 }  // namespace

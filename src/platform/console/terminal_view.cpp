@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "platform/console/console_colors.h"
 #include "platform/console/console_view.h"
 #include "platform/console/curses_library.h"
+#include "platform/console/install_prefix.h"
 #include "platform/console/terminfo_search.h"
 #include "platform/cp437_glyphs.h"
 #include "platform/terminal_restore.h"
@@ -33,10 +35,46 @@ bool Utf8Locale() {
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-// Wide characters need a UTF-8 character type; the rest of the locale is left alone.
+// Sets an environment variable for the life of the object, then puts it back as it was.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) saved_ = old;
+    set_ = setenv(name, value.c_str(), 1) == 0;
+  }
+  ~ScopedVariable() {
+    if (!set_) return;
+    if (saved_) {
+      setenv(name_, saved_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  bool Set() const { return set_; }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+  bool set_ = false;
+};
+
+bool RegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Wide characters need a UTF-8 character type; the rest of the locale is left alone. The
+// sysop's locale first, then the host's C.UTF-8, then the one a portable install brings (glibc
+// reads a locale's files when it is set, so LOCPATH is needed only for that call).
 bool UseUtf8Characters() {
   if (std::setlocale(LC_CTYPE, "") && Utf8Locale()) return true;
-  return std::setlocale(LC_CTYPE, "C.UTF-8") && Utf8Locale();
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") && Utf8Locale()) return true;
+  const std::string bundled = BundledLocales(InstallPrefix());
+  if (bundled.empty() || !RegularFile(bundled + "/C.utf8/LC_CTYPE")) return false;
+  ScopedVariable path("LOCPATH", bundled);
+  return path.Set() && std::setlocale(LC_CTYPE, "C.UTF-8") && Utf8Locale();
 }
 
 // Points ncurses at the folder that holds the terminal's entry, for one newterm, and then puts
@@ -45,10 +83,10 @@ class TerminfoFolder {
  public:
   // why: what to tell the sysop when no place has the entry.
   TerminfoFolder(const char* term, std::string& why) {
-    const char* terminfo = std::getenv("TERMINFO");
-    if (terminfo) saved_ = terminfo;
+    const std::string bundled = BundledTerminfo(InstallPrefix());
     const std::vector<std::string> places =
-        TerminfoPlaces({terminfo, std::getenv("HOME"), std::getenv("TERMINFO_DIRS")});
+        TerminfoPlaces({std::getenv("TERMINFO"), std::getenv("HOME"), std::getenv("TERMINFO_DIRS"),
+                        bundled.empty() ? nullptr : bundled.c_str()});
     const std::string place = FindTerminfo(term, places);
     if (place.empty()) {
       std::string looked;
@@ -57,24 +95,14 @@ class TerminfoFolder {
             " (TERMINFO may name the folder of one)";
       return;
     }
-    set_ = setenv("TERMINFO", place.c_str(), 1) == 0;
+    terminfo_.emplace("TERMINFO", place);
     found_ = true;
   }
-  ~TerminfoFolder() {
-    if (!set_) return;
-    if (saved_) {
-      setenv("TERMINFO", saved_->c_str(), 1);
-    } else {
-      unsetenv("TERMINFO");
-    }
-  }
-  TerminfoFolder(const TerminfoFolder&) = delete;
-  TerminfoFolder& operator=(const TerminfoFolder&) = delete;
   bool Found() const { return found_; }
 
  private:
-  std::optional<std::string> saved_;
-  bool set_ = false, found_ = false;
+  std::optional<ScopedVariable> terminfo_;
+  bool found_ = false;
 };
 
 std::string Capability(const char* name) {

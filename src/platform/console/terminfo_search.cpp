@@ -53,6 +53,7 @@ std::vector<std::string> TerminfoPlaces(const TerminfoEnvironment& environment) 
     }
   }
   for (const std::string& place : SystemTerminfoPlaces()) AddOnce(places, place);
+  if (environment.bundled) AddOnce(places, environment.bundled);
   return places;
 }
 

@@ -45,6 +45,14 @@ TEST(TerminfoSearch, NcursesOrderThenEverySystemPlaceOnce) {
          }
          return places;
        }()},
+      // A portable install's own entries come after every place of the host's.
+      {{"/opt/ti", nullptr, nullptr, "/opt/brimquill/share/terminfo"},
+       [&] {
+         Places places = withSystem({"/opt/ti"});
+         places.push_back("/opt/brimquill/share/terminfo");
+         return places;
+       }()},
+      {{nullptr, nullptr, nullptr, "/usr/share/terminfo"}, system},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TerminfoPlaces(c.environment), c.places)
