@@ -22,8 +22,8 @@
 #include "platform/console/console_view.h"
 #include "platform/console/curses_library.h"
 #include "platform/console/terminfo_search.h"
-#include "platform/cp437_glyphs.h"
 #include "platform/terminal_restore.h"
+#include "shared/cp437_glyphs.h"
 
 namespace brim {
 
