@@ -21,6 +21,12 @@ constexpr int BoardShowCount(bool hiddenNames) {
   return hiddenNames ? 8 : 5;
 }
 
+// The first of the board's usable lines 0 to boardCount that the board shows: the newest and
+// as many before it as the window holds.
+constexpr int FirstShownLine(int boardCount, int boardShowCount) {
+  return boardCount > boardShowCount ? boardCount - boardShowCount : 0;
+}
+
 struct BoardRecord {
   std::string Poster, PostDate, Text;
   bool operator==(const BoardRecord&) const = default;
