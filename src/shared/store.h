@@ -14,6 +14,10 @@ namespace brim {
 
 constexpr const char* kStoreFileName = "BRIMQUIL.DAT";
 
+// What the board says in place of the records when it has none to show.
+constexpr const char* kNoMessagesText =
+    "AutoMessage(s) Missing or has been Deleted by SysOp Command.";
+
 // The board's window: how many records it shows besides the newest, 5, or 8 when the posters'
 // names are hidden (/U). A save keeps as many old records; the door, the toss and every view of
 // the board take the number from here.

@@ -11,13 +11,6 @@
 
 namespace brim {
 
-namespace {
-
-constexpr const char* kNoMessagesText =
-    "AutoMessage(s) Missing or has been Deleted by SysOp Command.";
-
-}  // namespace
-
 Stage Door::ShowBoard() {
   BeginPass();
   if (!settings_.DetailSwitch.empty()) caller_.DetailLevel = settings_.DetailSwitch;
