@@ -9,6 +9,9 @@ namespace {
 constexpr std::string_view kInterBbs =
     "InterBBS, as set up in BRIMQUIL.NET (for the BBS's events, cron or a timer):";
 
+constexpr std::string_view kWebWall =
+    "The board on the BBS's web site (run it when BRIMQUIL.DAT changes):";
+
 const std::vector<UtilCommand>& Table() {
   static const std::vector<UtilCommand> table = {
       {"toss",
@@ -19,6 +22,13 @@ const std::vector<UtilCommand>& Table() {
        kInterBbs,
        RunToss},
       {"scan", {}, {}, {}, "write the posts saved since the last scan into a packet", "", RunScan},
+      {"web",
+       {"OUTDIR"},
+       {"url"},
+       {"--url=BASE"},
+       "the board as a web page and two feeds in OUTDIR (served at BASE)",
+       kWebWall,
+       RunWeb},
   };
   return table;
 }

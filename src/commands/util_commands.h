@@ -37,5 +37,6 @@ const UtilCommand* FindUtilCommand(std::string_view name);
 // The commands' entries (in their files).
 int RunToss(const UtilCall& call);
 int RunScan(const UtilCall& call);
+int RunWeb(const UtilCall& call);
 
 }  // namespace brim

@@ -18,8 +18,8 @@ BoardFilter FilterForSwitches(std::string_view switches) {
         filter.scanOff[k] = true;
       }
     }
-    if (word == "U" || word == "UNKNOWN") filter.boardShowCount = BoardShowCount(true);
   }
+  filter.boardShowCount = BoardShowCount(SwitchesHideNames(switches));
   return filter;
 }
 

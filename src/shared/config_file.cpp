@@ -54,6 +54,17 @@ void ApplyLine(ConfigSettings& s, const std::string& key, const std::string& val
 
 }  // namespace
 
+bool SwitchesHideNames(std::string_view switches) {
+  Tokenizer words;
+  const std::string upper = Upper(switches);
+  for (std::string word = words.NextToken(upper, kSwitchDelimiters); !word.empty();
+       word = words.NextToken("", kSwitchDelimiters)) {
+    if (word == "?" || word == "HELP") return false;
+    if (word == "U" || word == "UNKNOWN") return true;
+  }
+  return false;
+}
+
 ConfigSettings ParseConfigLines(const std::vector<std::string>& lines) {
   ConfigSettings s;
   std::array<double, 6> colors{};

@@ -18,6 +18,11 @@ constexpr const char* kConfigFileName = "BRIMQUIL.CFG";
 // default switches and on its command line: the slashes are optional.
 constexpr std::string_view kSwitchDelimiters = " `'~\\*!@#$%^&-=[]<>|+_/;:(),.\t\"";
 
+// True when the switches (the configuration's default switches, or a door's command line) hide
+// the posters' names, /U or /UNKNOWN, before any help word (which ends the door's reading).
+// The board then shows BoardShowCount(true) records and no names.
+bool SwitchesHideNames(std::string_view switches);
+
 // A number with the text it was typed or read as. The number is shown and checked; the text is
 // what the writer writes. An empty text stands for the default.
 struct NumberSetting {

@@ -14,11 +14,21 @@ namespace brim {
 
 constexpr const char* kStoreFileName = "BRIMQUIL.DAT";
 
+// What the board says in place of the records when it has none to show.
+constexpr const char* kNoMessagesText =
+    "AutoMessage(s) Missing or has been Deleted by SysOp Command.";
+
 // The board's window: how many records it shows besides the newest, 5, or 8 when the posters'
 // names are hidden (/U). A save keeps as many old records; the door, the toss and every view of
 // the board take the number from here.
 constexpr int BoardShowCount(bool hiddenNames) {
   return hiddenNames ? 8 : 5;
+}
+
+// The first of the board's usable lines 0 to boardCount that the board shows: the newest and
+// as many before it as the window holds.
+constexpr int FirstShownLine(int boardCount, int boardShowCount) {
+  return boardCount > boardShowCount ? boardCount - boardShowCount : 0;
 }
 
 struct BoardRecord {

@@ -9,8 +9,8 @@
 
 #include "platform/console/console_place.h"
 #include "platform/console/console_protocol.h"
-#include "platform/cp437_glyphs.h"
 #include "platform/system_clock.h"
+#include "shared/cp437_glyphs.h"
 #include "watch/console_connect.h"
 
 namespace brim {

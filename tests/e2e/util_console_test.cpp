@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/cp437_glyphs.h"
 #include "shared/cp437.h"
+#include "shared/cp437_glyphs.h"
 #include "support/ansi_terminal.h"
 #include "support/pty_process.h"
 #include "support/scenario.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437_glyphs.h"
+#include "shared/cp437_glyphs.h"
 
 namespace brim::test {
 

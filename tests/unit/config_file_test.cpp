@@ -163,5 +163,18 @@ TEST(ConfigFile, AllDefaultsLeaveNoFileAndAnEmptyFileIsRemovedOnReading) {
   EXPECT_FALSE(std::filesystem::exists(work / kConfigFileName));
 }
 
+// The default switches hide the names as the door's reading of them does: any delimiter, any
+// case, and nothing after a help word.
+TEST(ConfigFile, SwitchesHideNamesAsTheDoorReadsThem) {
+  const struct {
+    const char* switches;
+    bool hidden;
+  } cases[] = {
+      {"", false},    {"/U", true},     {"u", true},      {"/Q/UNKNOWN", true}, {"-r1,u", true},
+      {"/UN", false}, {"/USER", false}, {"/? /U", false}, {"HELP U", false},    {"/Q /U /?", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SwitchesHideNames(c.switches), c.hidden) << c.switches;
+}
+
 }  // namespace
 }  // namespace brim::test

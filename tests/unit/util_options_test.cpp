@@ -32,6 +32,17 @@ TEST(UtilOptions, ActionsAndOneLineErrors) {
       {{"scan", "--help"}, Action::kHelp, ""},
       {{"scan", "toss"}, Action::kError, "unexpected argument toss (see --help)"},
       {{"--version", "toss"}, Action::kError, "unexpected argument toss (see --help)"},
+      {{"web", "/srv/www/wall"}, Action::kCommand, "", "web"},
+      {{"web", "--url=https://bbs.example.org/", "out"}, Action::kCommand, "", "web"},
+      {{"web"}, Action::kError, "web needs OUTDIR (see --help)"},
+      {{"web", "--url=https://x/"}, Action::kError, "web needs OUTDIR (see --help)"},
+      {{"web", "out", "--url"},
+       Action::kError,
+       "option --url needs a value, as --url=VALUE (see --help)"},
+      {{"web", "out", "more"}, Action::kError, "unexpected argument more (see --help)"},
+      {{"toss", "--url=https://x/"},
+       Action::kError,
+       "unknown option --url=https://x/ (see --help)"},
   };
   for (const auto& c : cases) {
     const UtilOptions options = ParseUtilOptions(c.args);

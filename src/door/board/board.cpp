@@ -11,13 +11,6 @@
 
 namespace brim {
 
-namespace {
-
-constexpr const char* kNoMessagesText =
-    "AutoMessage(s) Missing or has been Deleted by SysOp Command.";
-
-}  // namespace
-
 Stage Door::ShowBoard() {
   BeginPass();
   if (!settings_.DetailSwitch.empty()) caller_.DetailLevel = settings_.DetailSwitch;
@@ -66,7 +59,7 @@ void Door::ListBoardRecords() {
     bool any = false;
     ThroughOutage([&](bool) { any = store_.LoadBoardLines(); });
     if (!any) return;
-    store_.FirstShown = std::max(0, store_.BoardCount - boardShowCount_);
+    store_.FirstShown = FirstShownLine(store_.BoardCount, boardShowCount_);
     for (int i = store_.FirstShown; i <= store_.BoardCount; ++i) {
       auto record = AutoMessageStore::ParseBoardRecord(store_.BoardLines[i], now_.date.year);
       if (record) {

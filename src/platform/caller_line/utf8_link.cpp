@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/caller_line/plain_letters.h"
-#include "platform/cp437_glyphs.h"
+#include "shared/cp437_glyphs.h"
 
 namespace brim {
 

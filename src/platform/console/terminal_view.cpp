@@ -24,8 +24,8 @@
 #include "platform/console/curses_library.h"
 #include "platform/console/install_prefix.h"
 #include "platform/console/terminfo_search.h"
-#include "platform/cp437_glyphs.h"
 #include "platform/terminal_restore.h"
+#include "shared/cp437_glyphs.h"
 
 namespace brim {
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "platform/console/console_colors.h"
-#include "platform/cp437_glyphs.h"
+#include "shared/cp437_glyphs.h"
 
 namespace brim {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/cp437_glyphs.h"
+#include "shared/cp437_glyphs.h"
 
 #include <array>
 #include <string_view>
