@@ -43,12 +43,7 @@ std::string WithoutPipeCodes(std::string_view text) {
 }
 
 std::string CleanedField(std::string_view text, size_t limit) {
-  std::string out = WithoutPipeCodes(text);
-  std::erase_if(out, [](char ch) {
-    auto code = static_cast<unsigned char>(ch);
-    return code < 32 || code > 125;
-  });
-  return TrimBlanks(Left(TrimBlanks(out), limit));
+  return Cleaned(WithoutPipeCodes(text), CleanOptions{.highest = 125, .limit = limit});
 }
 
 std::optional<Oneliner> ReadOneliner(const std::vector<std::string>& lines) {
