@@ -32,7 +32,7 @@ std::string HeaderProblem(const PacketHeader& header, const NetConfig& config);
 
 // One message of the oneliner layout, with the key that tells it again.
 struct Incoming {
-  std::string key;   // the MSGID, or "#" and a hash of author, source, texts and date
+  SeenMessage keys;
   bool own = false;  // its MSGID names the board's own address
   Oneliner oneliner;
   CivilDate date;

@@ -567,5 +567,19 @@ TEST(InterBbsState, APacketIsNamedNeverPointedAt) {
   }
 }
 
+// Both keys of every message are kept; a state of an older version, which kept one (the MSGID,
+// or the hash of a message without one), is read as it stands and written back so.
+TEST(InterBbsState, TheSeenKeysOfThisVersionAndOfAnOlderOneAreRead) {
+  const std::string hash = "#0123456789abcdef";
+  const std::vector<std::string> lines{"seen 21:3/1 1", "seen " + hash,
+                                       "seen " + hash + " 21:3/1 2"};
+  const auto parsed = ParseTossState(lines);
+  ASSERT_TRUE(std::holds_alternative<TossState>(parsed));
+  const TossState& state = std::get<TossState>(parsed);
+  EXPECT_EQ(state.seen,
+            (std::deque<SeenMessage>{{"", "21:3/1 1"}, {hash, ""}, {hash, "21:3/1 2"}}));
+  EXPECT_EQ(TossStateBytes(state), JoinLines(lines));
+}
+
 }  // namespace
 }  // namespace brim::ftn
