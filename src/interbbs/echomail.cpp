@@ -105,6 +105,7 @@ std::string WriteEchoBody(const EchoOut& out) {
   std::string body = "AREA:" + out.area + "\r";
   body += std::string(1, kKludge) + "MSGID: " + out.msgId + "\r";
   body += std::string(1, kKludge) + "CHRS: CP437 2\r";
+  body += std::string(1, kKludge) + "TZUTC: " + TzutcText(out.utcOffsetMinutes) + "\r";
   for (const std::string& line : out.lines) body += line + "\r";
   body += "--- " + out.tear + "\r";
   const std::string address = " (" + AddressText(out.from) + ")";
@@ -119,6 +120,15 @@ std::string WriteEchoBody(const EchoOut& out) {
   body += "\r";
   body += std::string(1, kKludge) + "PATH: " + NetNodeText(out.from) + "\r";
   return body;
+}
+
+std::string TzutcText(int utcOffsetMinutes) {
+  const int minutes = std::clamp(utcOffsetMinutes, -(99 * 60 + 59), 99 * 60 + 59);
+  const int whole = minutes < 0 ? -minutes : minutes;
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%s%02d%02d", minutes < 0 ? "-" : "", whole / 60,
+                whole % 60);
+  return buffer;
 }
 
 std::string PackedDateTime(const CivilDate& date, int hour, int minute, int second) {

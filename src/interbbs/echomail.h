@@ -40,9 +40,12 @@ struct EchoOut {
   std::vector<std::string> lines;  // the text
   std::string tear;                // after "--- "
   std::string origin;              // the origin line's text, before the address
+  int utcOffsetMinutes = 0;        // of the message's date, for TZUTC
 };
-// The body with its CR line ends: AREA, MSGID, CHRS CP437, the text, tear, origin, SEEN-BY of
-// the board's and the uplink's net/node, PATH of the board's.
+// The TZUTC kludge's value (FTS-4008): the offset east of UTC as [-]hhmm ("0100", "-0500").
+std::string TzutcText(int utcOffsetMinutes);
+// The body with its CR line ends: AREA, MSGID, CHRS CP437, TZUTC, the text, tear, origin, SEEN-BY
+// of the board's and the uplink's net/node, PATH of the board's.
 std::string WriteEchoBody(const EchoOut& out);
 
 // "05 Jan 96  14:03:22" and back; two-digit years below 80 are 20xx.

@@ -200,6 +200,33 @@ TEST(InterBbs, TheFilterTheDateAndTheLayoutDecideWhatComesIn) {
   EXPECT_EQ(test::Occurrences(log, "BRIMQUILL NET"), 5u);
 }
 
+// Two points of one hub that first scan in the same second still write packets of names of
+// their own into its inbound; their messages carry the zone of the time they give.
+TEST(InterBbs, TwoPointsOfOneHubNameTheirPacketsApartAndGiveTheirTimeZone) {
+  Board a(Address{21, 1, 100, 1}, "A"), b(Address{21, 1, 100, 2}, "B");
+  a.ScanNow();
+  b.ScanNow();
+  a.Post("ONE", "from A");
+  b.Post("TWO", "from B");
+  const struct {
+    int offset;
+    const char* tzutc;
+  } zones[] = {{60, "0100"}, {-300, "-0500"}};
+  Moment now = kNow;
+  now.utcOffsetMinutes = zones[0].offset;
+  const ScanReport fromA = Scan(a.work, a.config, now);
+  now.utcOffsetMinutes = zones[1].offset;
+  const ScanReport fromB = Scan(b.work, b.config, now);
+  ASSERT_EQ(fromA.packets.size(), 1u);
+  ASSERT_EQ(fromB.packets.size(), 1u);
+  EXPECT_NE(fromA.packets[0], fromB.packets[0]);
+  const Packet packets[] = {ReadBack(a.Outbound()[0]), ReadBack(b.Outbound()[0])};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NE(packets[i].messages[0].body.find(std::string("\x01TZUTC: ") + zones[i].tzutc + "\r"),
+              std::string::npos);
+  }
+}
+
 // A log whose first line is as long as a line can be read (the zeros a crash can leave at a
 // file's start): the mark still knows the log, so the posts it holds are not sent again.
 TEST(InterBbs, ALogWithAnOverlongFirstLineIsNotSentAgainByTheNextScans) {
