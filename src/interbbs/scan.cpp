@@ -125,6 +125,16 @@ void Scan(const WorkDir& dir, const NetConfig& config, const Moment& now, ScanRe
   }
   ScanState state = *read;
   FinishStaged(dir, config.outbound, state, report);
+  if (!config.sends) {
+    // What callers save meanwhile stays on this board, also when it sends again later.
+    report.receiveOnly = true;
+    const LogMark end = LogEnd(log);
+    if (!(end == state.mark)) {
+      state.mark = end;
+      WriteScanState(dir, state);
+    }
+    return;
+  }
   LogReading reading = ReadDoorPosts(log, state.mark, kPostsPerScan);
   if (reading.posts.empty()) {
     if (!(reading.end == state.mark)) {
@@ -153,6 +163,9 @@ void Scan(const WorkDir& dir, const NetConfig& config, const Moment& now, ScanRe
 }
 
 std::string ScanSummary(const ScanReport& report) {
+  if (report.receiveOnly && report.packets.empty()) {
+    return "0 oneliners: this board only receives (direction = receive in BRIMQUIL.NET)";
+  }
   if (report.first) {
     return "0 oneliners: the first scan marks the end of BRIMQUIL.LOG; posts saved from now on "
            "go out";

@@ -243,6 +243,13 @@ std::vector<Incoming> IncomingOneliners(const Packet& packet, const NetConfig& c
 void Toss(const WorkDir& dir, const NetConfig& config, const Moment& now, TossReport& report) {
   const BoardFilter filter = LoadBoardFilter(dir);
   FinishPending(dir, config.inbound, filter.boardShowCount, report);
+  if (config.inboundMissing) {
+    report.warnings.push_back("inbound " + config.inbound.string() +
+                              " does not exist yet: nothing has come in (the mailer or the "
+                              "tosser makes it when it first writes to the board)");
+    return;
+  }
+  report.sendOnly = !config.receives;
   for (const fs::path& file : WaitingPackets(config.inbound)) {
     std::optional<std::string> bytes = ReadSmallFile(file, kPacketLimitBytes);
     std::string problem = bytes ? "" : "larger than 16 MiB";
@@ -259,12 +266,25 @@ void Toss(const WorkDir& dir, const NetConfig& config, const Moment& now, TossRe
       ++report.bad;
       continue;
     }
+    if (!config.receives) {
+      RemoveFile(file);  // a board that only sends lets no packet pile up
+      if (report.counted.insert(file.filename().string()).second) ++report.packets;
+      continue;
+    }
     TossPacket(dir, file, IncomingOneliners(std::get<Packet>(packet), config, now.date), filter,
                now, report);
   }
 }
 
 std::string TossSummary(const TossReport& report) {
+  if (report.sendOnly) {
+    std::string summary =
+        "0 oneliners: this board only sends (direction = send in "
+        "BRIMQUIL.NET); " +
+        Plural(report.packets, "packet") + " removed unread";
+    if (report.bad > 0) summary += ", " + Plural(report.bad, "bad packet");
+    return summary;
+  }
   std::string summary = Plural(report.oneliners, "oneliner") + " from " +
                         Plural(report.packets, "packet") + ", " +
                         std::to_string(report.turnedDown) + " turned down, " +

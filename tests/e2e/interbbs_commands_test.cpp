@@ -36,10 +36,16 @@ TEST(InterBbsCommands, WhatTheyPrintAndTheirExitCodes) {
              "bbs = Board A\r\ninbound = in\r\noutbound = out\r\n");
   run = InFolder(dir.Path(), "scan");
   EXPECT_EQ(run.exitCode, 2);
-  EXPECT_EQ(run.err, "brimutil: BRIMQUIL.NET line 4: inbound ./in: No such file or directory\n");
+  EXPECT_EQ(run.err, "brimutil: BRIMQUIL.NET line 5: outbound ./out: No such file or directory\n");
 
-  fs::create_directory(dir.Path() / "in");
+  // The hub has not written to the board yet: the scan needs no inbound, the toss says so.
   fs::create_directory(dir.Path() / "out");
+  run = InFolder(dir.Path(), "toss");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.err,
+            "brimutil: inbound ./in does not exist yet: nothing has come in (the mailer or the "
+            "tosser makes it when it first writes to the board)\n");
+  fs::create_directory(dir.Path() / "in");
   run = InFolder(dir.Path(), "scan");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out,

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -606,6 +608,57 @@ TEST(InterBbsState, TheSeenKeysOfThisVersionAndOfAnOlderOneAreRead) {
   EXPECT_EQ(state.seen,
             (std::deque<SeenMessage>{{"", "21:3/1 1"}, {hash, ""}, {hash, "21:3/1 2"}}));
   EXPECT_EQ(TossStateBytes(state), JoinLines(lines));
+}
+
+// "direction": a board that only receives sends nothing, not even later what was saved then;
+// one that only sends takes packets from its inbound unread, so none pile up.
+TEST(InterBbs, ABoardThatOnlySendsOrOnlyReceivesDoesItsHalf) {
+  Board a(Address{21, 1, 100, 1}, "A");
+  a.config.sends = false;
+  a.ScanNow();
+  a.Post("ONE", "kept at home");
+  EXPECT_EQ(ScanSummary(a.ScanNow()),
+            "0 oneliners: this board only receives (direction = receive in BRIMQUIL.NET)");
+  EXPECT_EQ(a.Outbound(), std::vector<fs::path>{});
+  a.config.sends = true;
+  a.Post("TWO", "sent");
+  EXPECT_EQ(a.ScanNow().oneliners, 1);
+  EXPECT_EQ(SentTexts(a), std::vector<std::string>{"sent"});
+
+  Board b(Address{21, 1, 200, 1}, "B");
+  b.config.receives = false;
+  b.Receive(TossedPacket());
+  EXPECT_EQ(TossSummary(b.TossNow()),
+            "0 oneliners: this board only sends (direction = send in BRIMQUIL.NET); 1 packet "
+            "removed unread");
+  EXPECT_EQ(b.Store(), std::vector<std::string>{});
+  EXPECT_EQ(fs::directory_iterator(b.config.inbound), fs::directory_iterator());
+}
+
+// A poll that fails may say nothing: a packet that has waited an hour and more in the outbound
+// is named by each command, a younger one is not.
+TEST(InterBbs, APacketThatWaitedTooLongInTheOutboundIsNamed) {
+  Board a(Address{21, 1, 100, 1}, "A");
+  a.WriteNetConfig();
+  Moment now = kNow;
+  now.unixSeconds = std::time(nullptr);
+  const struct {
+    const char* name;
+    int64_t age;
+  } packets[] = {{"00000001.pkt", 2 * 3600 + 60}, {"00000002.pkt", 600}};
+  for (const auto& p : packets) {
+    WriteBytes(a.config.outbound / p.name, "packet");
+    fs::last_write_time(a.config.outbound / p.name,
+                        fs::file_time_type::clock::now() - std::chrono::seconds(p.age));
+  }
+  const std::vector<std::string> stale{
+      "packet " + (a.config.outbound / "00000001.pkt").string() +
+      " has waited 2 h in the outbound: the mailer has not sent it to the uplink (is the link "
+      "up? a poll that fails may say nothing)"};
+  for (NetCommand command : {NetCommand::kScan, NetCommand::kToss}) {
+    FolderAway never(0, 0);
+    EXPECT_EQ(RunNetCommand(command, a.work, now, never.Waits()).warnings, stale);
+  }
 }
 
 }  // namespace
