@@ -158,7 +158,7 @@ done
 round_of() {
   local name=$1 node=$2
   sed -n 's#^[^#]* bbs \(/.*\)$#\1#p' "$top/contrib/interbbs/brimquil-interbbs.cron" |
-    sed -e "s#/usr/local/share/brimquil/brimquil-round#$top/contrib/interbbs/brimquil-round#" \
+    sed -e "s#/usr/local/sbin/brimquil-round#/bin/sh $top/contrib/interbbs/brimquil-round#" \
       -e "s#/srv/brimquil#$work/$name/board#" -e "s#/usr/sbin/binkd#$binkd#" \
       -e "s#/srv/ftn/brimquil#$work/$name/point#" -e "s#21:1/100#21:1/$node#"
 }
