@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   config.uplink = packet.header.from;
   for (const ftn::Incoming& in :
        ftn::IncomingOneliners(packet, config, brim::CivilDate{2026, 12, 24})) {
-    Check(!in.key.empty() && in.key.size() <= ftn::kMsgIdLimit);
+    Check(in.keys.content.size() == 17 && in.keys.msgId.size() <= ftn::kMsgIdLimit);
     Check(!in.oneliner.texts.empty() && in.oneliner.texts.size() <= ftn::kOnelinersPerMessage);
     Check(in.oneliner.author.size() <= ftn::kOnelinerNameLimit);
     for (const std::string& text : in.oneliner.texts) {

@@ -40,4 +40,10 @@ int FilterCategory(const BoardFilter& filter, std::string_view text) {
   return ScanForWords(filter.list, filter.scanOff, FoldText(text, false) + " ").category;
 }
 
+int NameCategory(const BoardFilter& filter, std::string_view name) {
+  std::array<bool, 5> builtInOff;
+  builtInOff.fill(true);
+  return ScanForWords(filter.list, builtInOff, FoldText(name, false) + " ").category;
+}
+
 }  // namespace brim::ftn

@@ -24,5 +24,8 @@ BoardFilter FilterForSwitches(std::string_view switches);
 BoardFilter LoadBoardFilter(const WorkDir& dir);
 // The category a post's text hits (1-5), or 0.
 int FilterCategory(const BoardFilter& filter, std::string_view text);
+// kCustomCategory when a poster's name or board holds one of the sysop's own words, or 0. The
+// built-in lists stay on the text alone: place and board names trip them.
+int NameCategory(const BoardFilter& filter, std::string_view name);
 
 }  // namespace brim::ftn

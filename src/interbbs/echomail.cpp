@@ -48,10 +48,25 @@ int TwoDigits(std::string_view text, size_t at) {
 
 }  // namespace
 
+CharacterSet CharsetOfKludge(std::string_view value) {
+  const std::string given = TrimBlanks(value);
+  const std::string name = Upper(given.substr(0, given.find(' ')));
+  if (name == "UTF-8" || name == "UTF8") return CharacterSet::kUtf8;
+  if (name == "LATIN-1" || name == "ISO-8859-1" || name == "ISO8859-1")
+    return CharacterSet::kLatin1;
+  // IBMPC is how older software names the PC's set; CP850 holds the same letters where CP437
+  // has them.
+  if (name == "CP437" || name == "IBMPC" || name == "CP850" || name == "ASCII") {
+    return CharacterSet::kCp437;
+  }
+  return CharacterSet::kOther;
+}
+
 EchoBody ReadEchoBody(std::string_view body) {
   EchoBody echo;
   bool first = true;
   bool ended = false;  // after the tear or origin line only SEEN-BY and kludges follow
+  bool charsetGiven = false;
   ForEachBodyLine(body, [&](std::string_view line) {
     const bool areaLine = first && StartsWithNoCase(line, "AREA:");
     first = false;
@@ -63,6 +78,12 @@ EchoBody ReadEchoBody(std::string_view body) {
       line.remove_prefix(1);
       if (StartsWithNoCase(line, "MSGID:") && echo.msgId.empty()) {
         echo.msgId = Left(TrimBlanks(line.substr(6)), kMsgIdLimit);
+      } else if (StartsWithNoCase(line, "CHRS:") && !charsetGiven) {
+        echo.charset = CharsetOfKludge(line.substr(5));
+        charsetGiven = true;
+      } else if (StartsWithNoCase(line, "CHARSET:") && !charsetGiven) {
+        echo.charset = CharsetOfKludge(line.substr(8));
+        charsetGiven = true;
       }
       return;
     }
@@ -84,6 +105,7 @@ std::string WriteEchoBody(const EchoOut& out) {
   std::string body = "AREA:" + out.area + "\r";
   body += std::string(1, kKludge) + "MSGID: " + out.msgId + "\r";
   body += std::string(1, kKludge) + "CHRS: CP437 2\r";
+  body += std::string(1, kKludge) + "TZUTC: " + TzutcText(out.utcOffsetMinutes) + "\r";
   for (const std::string& line : out.lines) body += line + "\r";
   body += "--- " + out.tear + "\r";
   const std::string address = " (" + AddressText(out.from) + ")";
@@ -98,6 +120,15 @@ std::string WriteEchoBody(const EchoOut& out) {
   body += "\r";
   body += std::string(1, kKludge) + "PATH: " + NetNodeText(out.from) + "\r";
   return body;
+}
+
+std::string TzutcText(int utcOffsetMinutes) {
+  const int minutes = std::clamp(utcOffsetMinutes, -(99 * 60 + 59), 99 * 60 + 59);
+  const int whole = minutes < 0 ? -minutes : minutes;
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%s%02d%02d", minutes < 0 ? "-" : "", whole / 60,
+                whole % 60);
+  return buffer;
 }
 
 std::string PackedDateTime(const CivilDate& date, int hour, int minute, int second) {

@@ -10,6 +10,7 @@
 
 #include "interbbs/ftn_address.h"
 #include "shared/moment.h"
+#include "shared/plain_letters.h"
 
 namespace brim::ftn {
 
@@ -18,12 +19,17 @@ constexpr size_t kMsgIdLimit = 128;
 constexpr size_t kEchoTextLineLimit = 100;  // further text lines of a body are dropped
 
 struct EchoBody {
-  std::string area;                // as given after "AREA:", blanks trimmed; "" for netmail
-  std::string msgId;               // the MSGID kludge's value, "" without one
+  std::string area;   // as given after "AREA:", blanks trimmed; "" for netmail
+  std::string msgId;  // the MSGID kludge's value, "" without one
+  // The set the text is written in, from the CHRS kludge (FTS-5003) or the older CHARSET one;
+  // CP437 without either, as FTN software writes by default.
+  CharacterSet charset = CharacterSet::kCp437;
   std::vector<std::string> lines;  // the text lines, without kludges, tear, origin or SEEN-BY
 };
 
 EchoBody ReadEchoBody(std::string_view body);
+// The set a CHRS or CHARSET kludge's value names ("UTF-8 4", "LATIN-1 2", "CP437 2").
+CharacterSet CharsetOfKludge(std::string_view value);
 // The address a MSGID starts with, when it is one ("21:1/100.1@fsxnet 1a2b3c4d").
 std::optional<Address> MsgIdAddress(std::string_view msgId);
 
@@ -34,9 +40,12 @@ struct EchoOut {
   std::vector<std::string> lines;  // the text
   std::string tear;                // after "--- "
   std::string origin;              // the origin line's text, before the address
+  int utcOffsetMinutes = 0;        // of the message's date, for TZUTC
 };
-// The body with its CR line ends: AREA, MSGID, CHRS CP437, the text, tear, origin, SEEN-BY of
-// the board's and the uplink's net/node, PATH of the board's.
+// The TZUTC kludge's value (FTS-4008): the offset east of UTC as [-]hhmm ("0100", "-0500").
+std::string TzutcText(int utcOffsetMinutes);
+// The body with its CR line ends: AREA, MSGID, CHRS CP437, TZUTC, the text, tear, origin, SEEN-BY
+// of the board's and the uplink's net/node, PATH of the board's.
 std::string WriteEchoBody(const EchoOut& out);
 
 // "05 Jan 96  14:03:22" and back; two-digit years below 80 are 20xx.

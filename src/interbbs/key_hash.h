@@ -13,6 +13,7 @@ class KeyHash {
  public:
   KeyHash& Add(std::string_view part);
   std::string Text() const;
+  uint64_t Value() const { return hash_; }
 
  private:
   uint64_t hash_ = 14695981039346656037ULL;

@@ -1,6 +1,7 @@
 #include "interbbs/net_command.h"
 
 #include "interbbs/net_config.h"
+#include "interbbs/packet_files.h"
 #include "interbbs/scan.h"
 #include "interbbs/toss.h"
 
@@ -11,6 +12,7 @@ NetResult RunNetCommand(NetCommand command, const WorkDir& dir, const Moment& no
   NetResult result;
   TossReport tossed;
   ScanReport scanned;
+  std::vector<std::string> stale;
   try {
     ThroughOutage(
         [&](bool) {
@@ -26,6 +28,7 @@ NetResult RunNetCommand(NetCommand command, const WorkDir& dir, const Moment& no
           } else {
             Scan(dir, net, now, scanned);
           }
+          stale = StalePacketWarnings(net.outbound, now.unixSeconds);
         },
         waits);
   } catch (const FileError& failure) {
@@ -33,6 +36,7 @@ NetResult RunNetCommand(NetCommand command, const WorkDir& dir, const Moment& no
     result.failure = failure.what();
   }
   result.warnings = std::move(tossed.warnings);  // the packets set aside before a failure too
+  result.warnings.insert(result.warnings.end(), stale.begin(), stale.end());
   if (result.exitCode == 0) {
     result.summary = command == NetCommand::kToss ? TossSummary(tossed) : ScanSummary(scanned);
   }

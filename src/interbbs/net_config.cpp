@@ -54,7 +54,17 @@ std::string SetText(std::string& field, std::string_view key, const std::string&
   return "";
 }
 
-const std::array<std::pair<const char*, Setter>, 8> kKeys = {{
+std::string SetDirection(NetConfig& config, const std::string& value) {
+  const std::string direction = Lower(value);
+  if (direction != "both" && direction != "send" && direction != "receive") {
+    return "direction \"" + value + "\" is none of both, send and receive";
+  }
+  config.sends = direction != "receive";
+  config.receives = direction != "send";
+  return "";
+}
+
+const std::array<std::pair<const char*, Setter>, 9> kKeys = {{
     {"address",
      [](NetConfig& c, const std::string& v, int) { return SetAddress(c.address, "address", v); }},
     {"uplink",
@@ -83,6 +93,7 @@ const std::array<std::pair<const char*, Setter>, 8> kKeys = {{
                     int) { return SetText(c.password, "password", v, kPasswordLimit, false); }},
     {"origin", [](NetConfig& c, const std::string& v,
                   int) { return SetText(c.origin, "origin", v, kOriginLimit, true); }},
+    {"direction", [](NetConfig& c, const std::string& v, int) { return SetDirection(c, v); }},
 }};
 
 // The key's place in kKeys, or kKeys.size() when it is no key of the file.
@@ -179,7 +190,14 @@ std::variant<NetConfig, NetConfigError> ReadNetConfig(const std::filesystem::pat
   }
   auto parsed = ParseNetConfig(ReadLines(file, kNetConfigLineLimit + 1, kNetConfigLineBytes), root);
   if (auto* config = std::get_if<NetConfig>(&parsed)) {
-    if (std::string problem = FolderProblem(config->inbound); !problem.empty()) {
+    // A hub or mailer that has not yet written to the board makes its inbound when it first
+    // does; a folder the inbound would be in that does not exist is a mistyped path.
+    std::filesystem::path inbound = config->inbound;
+    if (!inbound.has_filename()) inbound = inbound.parent_path();  // "in/"
+    const std::filesystem::path parent = inbound.parent_path();
+    if (!StatFile(config->inbound).exists && FolderProblem(parent).empty()) {
+      config->inboundMissing = true;
+    } else if (std::string problem = FolderProblem(config->inbound); !problem.empty()) {
       return Problem(config->inboundLine, "inbound " + problem);
     }
     if (std::string problem = FolderProblem(config->outbound); !problem.empty()) {

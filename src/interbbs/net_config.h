@@ -27,6 +27,10 @@ struct NetConfig {
   std::filesystem::path inbound, outbound;
   std::string password;
   std::string origin;  // the bbs name unless given
+  // "direction": both (the default), send only or receive only.
+  bool sends = true, receives = true;
+  // The inbound does not exist yet, though its folder does: nothing has come in so far.
+  bool inboundMissing = false;
   // The lines that named the folders, for a message about them.
   int inboundLine = 0, outboundLine = 0;
 };
@@ -39,7 +43,8 @@ struct NetConfigError {
 // The settings the lines give; relative folders are taken from the door's folder, root.
 std::variant<NetConfig, NetConfigError> ParseNetConfig(const std::vector<std::string>& lines,
                                                        const std::filesystem::path& root);
-// Reads the file and checks that both folders exist. A folder out of reach is no verdict on
+// Reads the file and checks that both folders exist; an inbound that does not exist yet in a
+// folder that does is taken, and said (inboundMissing). A folder out of reach is no verdict on
 // the settings: it is FolderOutage, as any file of a folder out of reach is.
 std::variant<NetConfig, NetConfigError> ReadNetConfig(const std::filesystem::path& root);
 

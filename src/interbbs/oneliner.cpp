@@ -6,10 +6,6 @@ namespace brim::ftn {
 
 namespace {
 
-bool IsDigit(char ch) {
-  return ch >= '0' && ch <= '9';
-}
-
 // The value of a "Key: value" line, or nothing when the line has another key.
 std::optional<std::string_view> FieldValue(std::string_view line, std::string_view key) {
   size_t start = line.find_first_not_of(' ');
@@ -24,45 +20,18 @@ std::optional<std::string_view> FieldValue(std::string_view line, std::string_vi
 
 }  // namespace
 
-std::string WithoutPipeCodes(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '|' && i + 2 < text.size()) {
-      const char a = text[i + 1], b = text[i + 2];
-      const bool colour = IsDigit(a) && IsDigit(b) && (a - '0') * 10 + (b - '0') <= 23;
-      const bool xx = (a == 'X' || a == 'x') && (b == 'X' || b == 'x');
-      if (colour || xx) {
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i];
-  }
-  return out;
-}
-
-std::string CleanedField(std::string_view text, size_t limit) {
-  std::string out = WithoutPipeCodes(text);
-  std::erase_if(out, [](char ch) {
-    auto code = static_cast<unsigned char>(ch);
-    return code < 32 || code > 125;
-  });
-  return TrimBlanks(Left(TrimBlanks(out), limit));
-}
-
-std::optional<Oneliner> ReadOneliner(const std::vector<std::string>& lines) {
+std::optional<Oneliner> ReadOneliner(const std::vector<std::string>& lines, CharacterSet charset) {
   Oneliner oneliner;
   bool author = false, source = false;
   for (const std::string& line : lines) {
     if (auto value = FieldValue(line, "Author"); value && !author) {
-      oneliner.author = CleanedField(*value, kOnelinerNameLimit);
+      oneliner.author = Cleaned(*value, NetworkText(charset, kOnelinerNameLimit));
       author = true;
     } else if (auto value = FieldValue(line, "Source"); value && !source) {
-      oneliner.source = CleanedField(*value, kOnelinerSourceLimit);
+      oneliner.source = Cleaned(*value, NetworkText(charset, kOnelinerSourceLimit));
       source = true;
     } else if (auto value = FieldValue(line, "Oneliner"); value) {
-      std::string text = CleanedField(*value, kOnelinerTextLimit);
+      std::string text = Cleaned(*value, NetworkText(charset, kOnelinerTextLimit));
       if (!text.empty() && oneliner.texts.size() < kOnelinersPerMessage) {
         oneliner.texts.push_back(std::move(text));
       }

@@ -1,13 +1,16 @@
 #pragma once
 // The oneliner layout that InterBBS one-liner scripts post into a data echo: a body of
 // "Author: NAME", "Source: BBS" and one or more "Oneliner: TEXT" lines, empty lines between
-// them or not. Texts are cleaned as a caller's post is: pipe colour codes off, only codes 32 to
-// 125 (so no "~", which would split a store record), blanks trimmed, at most 76 characters.
+// them or not. The fields are cleaned as a text from another board is (shared/text.h): every
+// colour code off, letters made plain, only codes 32 to 125 (so no "~", which would split a
+// store record), blanks trimmed, the text at most 76 characters.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "shared/plain_letters.h"
 
 namespace brim::ftn {
 
@@ -24,14 +27,10 @@ struct Oneliner {
   bool operator==(const Oneliner&) const = default;
 };
 
-// "|00" to "|23" and "|XX" taken out.
-std::string WithoutPipeCodes(std::string_view text);
-// Pipe codes off, codes 32-125 only, blanks trimmed, cut to limit (and trimmed again).
-std::string CleanedField(std::string_view text, size_t limit);
-
-// The oneliner the text lines hold, cleaned; nothing when they are of another layout or a
-// field is blank once cleaned.
-std::optional<Oneliner> ReadOneliner(const std::vector<std::string>& lines);
+// The oneliner the text lines hold, written in charset, cleaned; nothing when they are of
+// another layout or a field is blank once cleaned.
+std::optional<Oneliner> ReadOneliner(const std::vector<std::string>& lines,
+                                     CharacterSet charset = CharacterSet::kCp437);
 // The body's text lines for one post, as the scripts write them.
 std::vector<std::string> OnelinerLines(std::string_view author, std::string_view source,
                                        std::string_view text);

@@ -41,6 +41,21 @@ std::vector<fs::path> WaitingPackets(const fs::path& inbound) {
   return packets;
 }
 
+std::vector<std::string> StalePacketWarnings(const fs::path& outbound, int64_t nowUnixSeconds) {
+  std::vector<std::string> warnings;
+  for (const FolderEntry& entry : ListFolder(outbound, PacketName, kPacketsPerRun)) {
+    if (!entry.plainFile) continue;
+    const FileVersion version = StatFile(outbound / entry.name);
+    const int64_t waited = nowUnixSeconds - version.modifiedNs / 1000000000;
+    if (!version.exists || waited <= kStalePacketSeconds) continue;
+    warnings.push_back("packet " + (outbound / entry.name).string() + " has waited " +
+                       std::to_string(waited / 3600) + " h in the outbound: the mailer has not " +
+                       "sent it to the uplink (is the link up? a poll that fails may say nothing)");
+  }
+  std::sort(warnings.begin(), warnings.end());
+  return warnings;
+}
+
 fs::path SetAside(const fs::path& packet) {
   const fs::path folder = packet.parent_path();
   const std::string stem = packet.stem().string();

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "interbbs/echomail.h"
+#include "interbbs/key_hash.h"
 #include "interbbs/oneliner.h"
 #include "interbbs/scan_state.h"
 #include "shared/activity_log.h"
@@ -23,9 +24,12 @@ namespace {
 constexpr size_t kLogPosterWidth = 24;
 
 // The first serial of a folder that has never scanned: the clock's seconds, as tossers
-// number their packets, so a board set up again does not repeat its old MSGIDs.
-uint32_t FirstSerial() {
-  return static_cast<uint32_t>(std::time(nullptr));
+// number their packets, so a board set up again does not repeat its old MSGIDs; moved by a
+// number of the board's address, so that two points of one hub that first scan in the same
+// second do not write packets of the same name into its inbound.
+uint32_t FirstSerial(const Address& address) {
+  const uint64_t mix = KeyHash().Add(AddressText(address)).Value();
+  return static_cast<uint32_t>(std::time(nullptr)) + static_cast<uint32_t>(mix ^ (mix >> 32));
 }
 
 // The posts of the staged packet: its name is the serial of its first, and the state's next
@@ -100,6 +104,7 @@ Packet OnelinerPacket(const NetConfig& config, const std::vector<DoorPost>& post
     out.lines = OnelinerLines(post.poster, config.bbs, post.text);
     out.tear = tear;
     out.origin = config.origin;
+    out.utcOffsetMinutes = now.utcOffsetMinutes;
     message.body = WriteEchoBody(out);
     packet.messages.push_back(std::move(message));
   }
@@ -131,12 +136,22 @@ void Scan(const WorkDir& dir, const NetConfig& config, const Moment& now, ScanRe
     report.first = true;
     ScanState state;
     state.mark = LogEnd(log);
-    state.next = FirstSerial();
+    state.next = FirstSerial(config.address);
     WriteScanState(dir, state);
     return;
   }
   ScanState state = *read;
   FinishStaged(dir, config.outbound, state, report);
+  if (!config.sends) {
+    // What callers save meanwhile stays on this board, also when it sends again later.
+    report.receiveOnly = true;
+    const LogMark end = LogEnd(log);
+    if (!(end == state.mark)) {
+      state.mark = end;
+      WriteScanState(dir, state);
+    }
+    return;
+  }
   LogReading reading = ReadDoorPosts(log, state.mark, kPostsPerScan);
   if (reading.posts.empty()) {
     if (!(reading.end == state.mark)) {
@@ -165,6 +180,9 @@ void Scan(const WorkDir& dir, const NetConfig& config, const Moment& now, ScanRe
 }
 
 std::string ScanSummary(const ScanReport& report) {
+  if (report.receiveOnly && report.packets.empty()) {
+    return "0 oneliners: this board only receives (direction = receive in BRIMQUIL.NET)";
+  }
   if (report.first) {
     return "0 oneliners: the first scan marks the end of BRIMQUIL.LOG; posts saved from now on "
            "go out";

@@ -21,6 +21,7 @@ struct ScanReport {
   // The names of the packets given to the outbound: the new one, and one a scan that was
   // stopped before it named it had staged.
   std::vector<std::string> packets;
+  bool receiveOnly = false;  // "direction = receive": nothing is sent
 };
 
 // The packet for the posts, numbered from serial on (the packet's name and each MSGID).

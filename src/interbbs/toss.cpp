@@ -106,27 +106,37 @@ void CarryOut(const DirLock& lock, const WorkDir& dir, const fs::path& inbound,
 
 struct Decision {
   TossOutcome outcome;
-  std::vector<std::string> newKeys;
+  std::vector<SeenMessage> newKeys;
 };
 
 // What becomes of a packet's oneliners, against the keys seen and the board's filter.
-Decision Decide(const std::vector<Incoming>& incoming, const std::deque<std::string>& seen,
+Decision Decide(const std::vector<Incoming>& incoming, const std::deque<SeenMessage>& seen,
                 const BoardFilter& filter, const Moment& now, TossReport& report) {
   Decision decision;
-  std::set<std::string> known(seen.begin(), seen.end());
+  std::set<std::string> known;
+  auto remember = [&known](const SeenMessage& m) {
+    known.insert(m.content);
+    if (!m.msgId.empty()) known.insert(m.msgId);
+  };
+  for (const SeenMessage& m : seen) remember(m);
+  known.erase("");  // an older state's MSGID alone has no content key
   for (const Incoming& in : incoming) {
-    if (in.own || !known.insert(in.key).second) {
+    if (in.own || known.contains(in.keys.content) ||
+        (!in.keys.msgId.empty() && known.contains(in.keys.msgId))) {
       ++report.repeated;
       continue;
     }
-    decision.newKeys.push_back(in.key);
+    remember(in.keys);
+    decision.newKeys.push_back(in.keys);
     if (in.date.year < now.date.year - 1) {
       ++report.tooOld;  // the board would drop the record at once
       continue;
     }
     const std::string poster = in.oneliner.author + "@" + in.oneliner.source;
+    int nameCategory = NameCategory(filter, in.oneliner.author);
+    if (nameCategory == 0) nameCategory = NameCategory(filter, in.oneliner.source);
     for (const std::string& text : in.oneliner.texts) {
-      const int category = FilterCategory(filter, text);
+      const int category = nameCategory != 0 ? nameCategory : FilterCategory(filter, text);
       decision.outcome.entries.push_back(TossEntry{category, poster, text});
       if (category != 0) {
         ++report.turnedDown;
@@ -180,7 +190,7 @@ void TossPacket(const WorkDir& dir, const fs::path& packet, const std::vector<In
   } else {
     RewriteFile(staged, WindowedStore(dir, decision.outcome.storeLines, filter.boardShowCount));
   }
-  for (std::string& key : decision.newKeys) state.seen.push_back(std::move(key));
+  for (SeenMessage& keys : decision.newKeys) state.seen.push_back(std::move(keys));
   while (state.seen.size() > kSeenLimit) state.seen.pop_front();
   state.pending = decision.outcome;
   WriteTossState(dir, state);  // from here on, the outcome will be carried out
@@ -216,12 +226,12 @@ std::vector<Incoming> IncomingOneliners(const Packet& packet, const NetConfig& c
   for (const PackedMessage& message : packet.messages) {
     EchoBody body = ReadEchoBody(message.body);
     if (body.area != config.area) continue;
-    std::optional<Oneliner> oneliner = ReadOneliner(body.lines);
+    std::optional<Oneliner> oneliner = ReadOneliner(body.lines, body.charset);
     if (!oneliner) continue;
     Incoming in;
     in.oneliner = std::move(*oneliner);
-    in.key = Cleaned(body.msgId);
-    if (in.key.empty()) in.key = HashKey(in.oneliner, message.dateTime);
+    in.keys.msgId = Cleaned(body.msgId);
+    in.keys.content = HashKey(in.oneliner, message.dateTime);
     std::optional<Address> origin = MsgIdAddress(body.msgId);
     in.own = origin && *origin == config.address;
     std::optional<Moment> date = ParsePackedDateTime(message.dateTime);
@@ -235,6 +245,13 @@ void Toss(const WorkDir& dir, const NetConfig& config, const Moment& now, TossRe
   ClearKilledScans(dir, config.outbound);
   const BoardFilter filter = LoadBoardFilter(dir);
   FinishPending(dir, config.inbound, filter.boardShowCount, report);
+  if (config.inboundMissing) {
+    report.warnings.push_back("inbound " + config.inbound.string() +
+                              " does not exist yet: nothing has come in (the mailer or the "
+                              "tosser makes it when it first writes to the board)");
+    return;
+  }
+  report.sendOnly = !config.receives;
   for (const fs::path& file : WaitingPackets(config.inbound)) {
     std::optional<std::string> bytes = ReadSmallFile(file, kPacketLimitBytes);
     std::string problem = bytes ? "" : "larger than 16 MiB";
@@ -251,12 +268,25 @@ void Toss(const WorkDir& dir, const NetConfig& config, const Moment& now, TossRe
       ++report.bad;
       continue;
     }
+    if (!config.receives) {
+      RemoveFile(file);  // a board that only sends lets no packet pile up
+      if (report.counted.insert(file.filename().string()).second) ++report.packets;
+      continue;
+    }
     TossPacket(dir, file, IncomingOneliners(std::get<Packet>(packet), config, now.date), filter,
                now, report);
   }
 }
 
 std::string TossSummary(const TossReport& report) {
+  if (report.sendOnly) {
+    std::string summary =
+        "0 oneliners: this board only sends (direction = send in "
+        "BRIMQUIL.NET); " +
+        Plural(report.packets, "packet") + " removed unread";
+    if (report.bad > 0) summary += ", " + Plural(report.bad, "bad packet");
+    return summary;
+  }
   std::string summary = Plural(report.oneliners, "oneliner") + " from " +
                         Plural(report.packets, "packet") + ", " +
                         std::to_string(report.turnedDown) + " turned down, " +

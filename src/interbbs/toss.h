@@ -23,8 +23,11 @@ struct TossReport {
   int oneliners = 0;  // records added to the board
   int packets = 0;    // packets read and removed
   int turnedDown = 0, repeated = 0, tooOld = 0, bad = 0;
-  std::vector<std::string> warnings;  // a line for each packet set aside
-  std::set<std::string> counted;      // the packets counted, so a toss tried again counts each once
+  bool sendOnly = false;  // "direction = send": packets are taken from the inbound unread
+  // A line for each packet set aside, for an inbound that does not exist yet, and for each
+  // packet that has waited too long in the outbound.
+  std::vector<std::string> warnings;
+  std::set<std::string> counted;  // the packets counted, so a toss tried again counts each once
 };
 
 // Why a packet is not for this board, or "" when it is: its addresses and its password.
@@ -32,7 +35,7 @@ std::string HeaderProblem(const PacketHeader& header, const NetConfig& config);
 
 // One message of the oneliner layout, with the key that tells it again.
 struct Incoming {
-  std::string key;   // the MSGID, or "#" and a hash of author, source, texts and date
+  SeenMessage keys;
   bool own = false;  // its MSGID names the board's own address
   Oneliner oneliner;
   CivilDate date;

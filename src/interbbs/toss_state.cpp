@@ -10,6 +10,8 @@ namespace brim::ftn {
 
 namespace {
 
+constexpr size_t kContentKeyLength = 17;  // "#" and 16 hex digits (key_hash.h)
+
 // The seen keys, and the largest pending outcome: a record and an entry for every oneliner of
 // a packet's messages, with its two lines.
 constexpr size_t kStateLineLimit = kSeenLimit + 2 + 2 * kMessagesPerPacket * kOnelinersPerMessage;
@@ -43,11 +45,28 @@ std::optional<Moment> ParseStamp(std::string_view text) {
   return at;
 }
 
+// "#hash MSGID", "#hash", or an older version's line of one key: the MSGID of a message that
+// had one, the hash of one that had none.
+SeenMessage ParseSeen(const std::string& value) {
+  const bool hash = value.size() >= kContentKeyLength && value[0] == '#' &&
+                    value.find_first_not_of("0123456789abcdef", 1) >= kContentKeyLength &&
+                    (value.size() == kContentKeyLength || value[kContentKeyLength] == ' ');
+  if (!hash) return SeenMessage{"", value};
+  const std::string msgId =
+      value.size() > kContentKeyLength ? value.substr(kContentKeyLength + 1) : std::string();
+  return SeenMessage{value.substr(0, kContentKeyLength), msgId};
+}
+
 }  // namespace
 
 std::string TossStateBytes(const TossState& state) {
   std::vector<std::string> lines;
-  for (const std::string& key : state.seen) lines.push_back("seen " + key);
+  for (const SeenMessage& m : state.seen) {
+    // An older version's MSGID alone is kept as it was.
+    std::string keys = m.content;
+    if (!m.msgId.empty()) keys += (keys.empty() ? "" : " ") + m.msgId;
+    lines.push_back("seen " + keys);
+  }
   if (state.pending) {
     const TossOutcome& p = *state.pending;
     lines.push_back("toss " + p.packet);
@@ -71,7 +90,7 @@ std::variant<TossState, StateError> ParseTossState(const std::vector<std::string
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (HasKey(line, "seen")) {
-      if (state.seen.size() < kSeenLimit) state.seen.push_back(Field(line, "seen"));
+      if (state.seen.size() < kSeenLimit) state.seen.push_back(ParseSeen(Field(line, "seen")));
     } else if (HasKey(line, "toss")) {
       if (state.pending) return bad(i, "a second toss");
       state.pending = TossOutcome{};

@@ -1,5 +1,5 @@
 #pragma once
-// "BRIMQUIL.SEN", what the toss keeps in the door's folder: the keys of the messages it has
+// "BRIMQUIL.SEN", what the toss keeps in the door's folder: both keys of each message it has
 // seen (newest last, at most kSeenLimit), and the outcome of a packet decided but perhaps not
 // yet carried out. The outcome is written before any of its changes, so a toss killed midway
 // carries it out at the start of the next run, each step once (docs/architecture.md).
@@ -33,8 +33,16 @@ struct TossOutcome {
                                         // the sysop message file
 };
 
+// A message is known again by either key: a gateway may strip its MSGID, a board re-post it
+// under a new one.
+struct SeenMessage {
+  std::string content;  // "#" and a hash of author, source, texts and date
+  std::string msgId;    // "" for a message without one
+  bool operator==(const SeenMessage&) const = default;
+};
+
 struct TossState {
-  std::deque<std::string> seen;
+  std::deque<SeenMessage> seen;
   std::optional<TossOutcome> pending;
 };
 

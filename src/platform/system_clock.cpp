@@ -30,6 +30,8 @@ Moment LocalMoment(const timespec& wall, MonoMs mono) {
   // A leap second reads as the 59th, so the seconds field stays within the door's 0-59.
   moment.second = local.tm_sec > 59 ? 59 : local.tm_sec;
   moment.millisecond = static_cast<int>(wall.tv_nsec / 1000000);
+  moment.unixSeconds = static_cast<int64_t>(seconds);
+  moment.utcOffsetMinutes = static_cast<int>(local.tm_gmtoff / 60);
   return moment;
 }
 

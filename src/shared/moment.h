@@ -18,6 +18,10 @@ struct Moment {
   MonoMs mono = 0;
   CivilDate date;
   int hour = 0, minute = 0, second = 0, millisecond = 0;
+  // The same moment for other systems: seconds since 1970 (UTC), and the local time's offset
+  // east of UTC. Readings made by hand (tests) may leave them 0.
+  int64_t unixSeconds = 0;
+  int utcOffsetMinutes = 0;
   // Seconds since midnight, with fractions.
   double SinceMidnight() const {
     return hour * 3600.0 + minute * 60.0 + second + millisecond / 1000.0;

@@ -7,19 +7,24 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "shared/colour_codes.h"
+
 namespace brim {
 
-void CleanText(std::string& text) {
+void CleanText(std::string& text, const CleanOptions& options) {
+  if (options.colourCodes) text = WithoutColourCodes(text);
+  if (options.plainLetters) text = WithPlainLetters(text, options.charset);
   text = TrimBlanks(text);
-  std::erase_if(text, [](char ch) {
+  std::erase_if(text, [&options](char ch) {
     auto code = static_cast<unsigned char>(ch);
-    return code < 32 || code > 126;
+    return code < 32 || code > options.highest;
   });
+  if (options.limit != std::string::npos) text = TrimBlanks(Left(TrimBlanks(text), options.limit));
 }
 
-std::string Cleaned(std::string_view text) {
+std::string Cleaned(std::string_view text, const CleanOptions& options) {
   std::string copy(text);
-  CleanText(copy);
+  CleanText(copy, options);
   return copy;
 }
 

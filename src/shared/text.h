@@ -1,14 +1,41 @@
 #pragma once
 // Text helpers shared by both programs. Texts are byte strings in code page 437.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "shared/plain_letters.h"
+
 namespace brim {
 
-// Removes leading and trailing blanks, then every character outside codes 32 to 126.
-void CleanText(std::string& text);
-std::string Cleaned(std::string_view text);
+// How a text is cleaned. Every text loses its leading and trailing blanks, then every character
+// outside codes 32 to highest; what one source writes needs a little more, named here.
+struct CleanOptions {
+  unsigned char highest = 126;
+  bool colourCodes = false;   // every dialect's colour and cursor codes removed whole, first
+  bool plainLetters = false;  // letters with diacritics, written in charset, made plain
+  CharacterSet charset = CharacterSet::kCp437;
+  // Cut to this many characters, with the blanks trimmed again before and after the cut.
+  size_t limit = std::string::npos;
+};
+
+// A caller's post and the lines of the door's files: the editor takes codes 32 to 125 alone.
+inline constexpr CleanOptions kCallerText{};
+// A record the sysop enters in the utilities: no "~", which would split it.
+inline constexpr CleanOptions kSysopText{.highest = 125};
+// A field of a message from another board, as its system wrote it: no "~", no colour codes,
+// letters made plain, cut to limit.
+constexpr CleanOptions NetworkText(CharacterSet charset, size_t limit) {
+  return CleanOptions{.highest = 125,
+                      .colourCodes = true,
+                      .plainLetters = true,
+                      .charset = charset,
+                      .limit = limit};
+}
+
+void CleanText(std::string& text, const CleanOptions& options = kCallerText);
+std::string Cleaned(std::string_view text, const CleanOptions& options = kCallerText);
 
 // The number a text begins with (after leading blanks): an optional sign, digits, an optional
 // decimal part and an optional exponent. A text that does not begin with a number is 0.

@@ -70,7 +70,8 @@ UtilStep Utilities::KillAllAutoMessages() {
 UtilStep Utilities::EnterAutoMessage(int number, bool editing) {
   const CivilDate today = Now().date;
   DrawRule();
-  const std::string name = LineInput(40, "User's Name [Default: UNKNOWN]", "UNKNOWN");
+  const std::string name =
+      Cleaned(LineInput(40, "User's Name [Default: UNKNOWN]", "UNKNOWN"), kSysopText);
   DrawRule();
   const std::string month = AskTwoDigits("Month (01-12)", today.month, 12);
   DrawRule();
@@ -78,7 +79,7 @@ UtilStep Utilities::EnterAutoMessage(int number, bool editing) {
   DrawRule();
   const std::string year = AskYear();
   DrawRule();
-  const std::string message = LineInput(76, "", "");
+  const std::string message = Cleaned(LineInput(76, "", ""), kSysopText);
   Screen().ShowCursor(false);
   if (message.empty()) {
     DrawRule();

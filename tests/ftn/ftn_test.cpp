@@ -1,8 +1,9 @@
 // Two FTN systems with a Brimquill board each, as tests/ftn/run.sh sets them up (binkd and
 // crashmail, A on 127.0.0.2 and B on 127.0.0.3) and names in BRIM_FTN_ROOT; without it the test
 // is skipped. A caller posts through the door on one board and a caller on the other board sees
-// the post; a oneliner another board's script wrote lands on both boards once; carrying the mail
-// again adds and sends nothing.
+// the post, carried by each board's round as the shipped cron line runs it; the oneliners other
+// boards' software wrote land on both boards once and clean; carrying the mail again adds and
+// sends nothing.
 
 #include <cstdlib>
 #include <filesystem>
@@ -64,9 +65,8 @@ std::string VisitBoard(const Systems& systems, const std::string& name, const st
   return visit.board;
 }
 
-// A oneliner as another board's script writes it, with pipe codes, from a third system that
-// feeds system A.
-void ThirdBoardsOneliner(const Systems& systems) {
+// One packed message of the echo from a third board, 21:4/1.
+ftn::PackedMessage FarMessage(const std::string& kludges, const std::string& lines) {
   ftn::PackedMessage message;
   message.fromNet = 4;
   message.fromNode = 1;
@@ -77,15 +77,35 @@ void ThirdBoardsOneliner(const Systems& systems) {
   message.from = "Far Poster";
   message.subject = ftn::kOnelinerSubject;
   message.body =
-      "AREA:FSX_DAT\r\x01MSGID: 21:4/1 0badf00d\r\x01PID: Mystic 1.12\r"
-      "Author: |15Far |07Poster\r\rSource: |09Far |03Away BBS\r\r"
-      "Oneliner: |12Pipe |14codes |00are |XXgone\r\r--- Mystic BBS\r"
-      " * Origin: Far Away BBS (21:4/1)\rSEEN-BY: 4/1\r\x01PATH: 4/1\r";
+      "AREA:FSX_DAT\r" + kludges + lines +
+      "\r--- Mystic BBS\r * Origin: Far Away BBS (21:4/1)\rSEEN-BY: 4/1\r\x01PATH: 4/1\r";
+  return message;
+}
+
+// Oneliners as other boards' software writes them, from a third system that feeds system A:
+// pipe codes, ANSI and UTF-8 accents, one that comes again without its MSGID, and one whose
+// poster's name holds a word of the boards' BQFILTER.DAT.
+void ThirdBoardsOneliners(const Systems& systems) {
   ftn::Packet packet;
   packet.header.from = ftn::Address{21, 4, 1, 0};
   packet.header.to = ftn::Address{21, 1, 100, 0};
   packet.header.password = "FARPW";
-  packet.messages = {message};
+  const std::string ansi =
+      "Author: \x1b[1;33mZo\xC3\xAB\x1b[0m\rSource: Far Away BBS\r"
+      "Oneliner: \x1b[31mcaf\xC3\xA9\x1b[0m cr\xC3\xA8me";
+  packet.messages = {
+      FarMessage("\x01MSGID: 21:4/1 0badf00d\r\x01PID: Mystic 1.12\r",
+                 "Author: |15Far |07Poster\r\rSource: |09Far |03Away BBS\r\r"
+                 "Oneliner: |12Pipe |14codes |00are |XXgone"),
+      FarMessage("\x01MSGID: 21:4/1 0badf00e\r\x01"
+                 "CHRS: UTF-8 4\r",
+                 ansi),
+      FarMessage("\x01"
+                 "CHRS: UTF-8 4\r",
+                 ansi),
+      FarMessage("\x01MSGID: 21:4/1 0badf00f\r",
+                 "Author: ZorkMid Dealer\rSource: Far Away BBS\rOneliner: cheap zorkmids"),
+  };
   WriteBytes(systems.root / "A" / "node" / "inbound" / "0badf00d.pkt", ftn::WritePacket(packet));
 }
 
@@ -112,14 +132,17 @@ TEST(FtnSystems, PostsTravelBothWaysOnceAndNothingRepeats) {
   EXPECT_NE(board.find("QUILL TESTER@Board B"), std::string::npos) << board;
   EXPECT_NE(board.find("Hello from board B"), std::string::npos) << board;
 
-  ThirdBoardsOneliner(*systems);
+  ThirdBoardsOneliners(*systems);
   systems->Carry({"A", "B"});
   systems->Carry({"B", "A"});
-  const std::string third =
-      "Far Poster@Far Away BBS~01-05-" + std::to_string(ThisYear()) + "~Pipe codes are gone";
+  const std::string date = "~01-05-" + std::to_string(ThisYear()) + "~";
+  const std::string third = "Far Poster@Far Away BBS" + date + "Pipe codes are gone";
+  const std::string accents = "Zoe@Far Away BBS" + date + "cafe creme";
   for (const char* name : {"A", "B"}) {
     const std::string store = systems->Store(name);
     EXPECT_EQ(Occurrences(store, third), 1u) << name << ":\n" << store;
+    EXPECT_EQ(Occurrences(store, accents), 1u) << name << ":\n" << store;
+    EXPECT_EQ(Occurrences(store, "zorkmids"), 0u) << name << ":\n" << store;
     EXPECT_EQ(Occurrences(store, "Hello from board A"), 1u) << name << ":\n" << store;
     EXPECT_EQ(Occurrences(store, "Hello from board B"), 1u) << name << ":\n" << store;
   }
@@ -130,9 +153,10 @@ TEST(FtnSystems, PostsTravelBothWaysOnceAndNothingRepeats) {
   const std::string storeA = systems->Store("A"), storeB = systems->Store("B");
   const std::string logA = ReadBytes(systems->Board("A") / "BRIMQUIL.LOG");
   for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(systems->Carry({"A", "B"}),
-              "0 oneliners: nothing new, no packet\n"
-              "0 oneliners from 0 packets, 0 turned down, 0 repeated\n");
+    const std::string nothing =
+        "0 oneliners: nothing new, no packet\n"
+        "0 oneliners from 0 packets, 0 turned down, 0 repeated\n";
+    EXPECT_EQ(systems->Carry({"A", "B"}), nothing + nothing);
     systems->Carry({"B", "A"});
   }
   EXPECT_EQ(systems->Store("A"), storeA);

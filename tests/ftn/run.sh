@@ -97,24 +97,14 @@ conlog 0
 node 21:1/$node.1@fsxnet - POINT$name
 node 21:1/$other@fsxnet $oip:$oport LINKPW
 CFG
-  # The board's own binkd: it calls its system, sends what the board's outbound holds (an
-  # outbound filebox) and receives into the board's inbound.
-  cat >"$s/point/binkd.cfg" <<CFG
-domain fsxnet $s/point/outbound 21
-address 21:1/$node.1@fsxnet
-sysname "Board $name"
-sysop "Sysop $name"
-location "Test"
-nodeinfo 115200,TCP,BINKP
-bindaddr $ip
-inbound $s/board/in
-inbound-nonsecure $s/board/in
-temp-inbound $s/point/tmp
-log $s/point/binkd.log
-loglevel 4
-conlog 0
-node 21:1/$node@fsxnet $ip:$port POINT$name - $s/board/out $s/board/in
-CFG
+  # The board's own binkd, from the configuration shipped in contrib/ with its addresses,
+  # password, folders and the system's host and port set, as a sysop sets them; bound to the
+  # system's loopback address.
+  sed -e "s#/srv/ftn/brimquil/in#$s/board/in#g" -e "s#/srv/ftn/brimquil/out#$s/board/out#g" \
+    -e "s#/srv/ftn/brimquil/bso#$s/point/outbound#g" -e "s#/srv/ftn/brimquil#$s/point#g" \
+    -e "s#21:1/100#21:1/$node#g" -e "s#127.0.0.1:24554#$ip:$port#" -e "s#SESSIONPW#POINT$name#" \
+    "$top/contrib/interbbs/binkd-point.cfg" >"$s/point/binkd.cfg"
+  echo "bindaddr $ip" >>"$s/point/binkd.cfg"
   cat >"$s/node/crashmail.prefs" <<CFG
 SYSOP "Sysop $name"
 LOGFILE "$s/node/crashmail.log"
@@ -153,6 +143,7 @@ a_port=$(free_port 127.0.0.2)
 b_port=$(free_port 127.0.0.3)
 system A 100 127.0.0.2 "$a_port" 200 127.0.0.3 "$b_port"
 system B 200 127.0.0.3 "$b_port" 100 127.0.0.2 "$a_port"
+for name in A B; do printf 'zorkmid\r\n' >"$work/$name/board/BQFILTER.DAT"; done  # a sysop's word
 
 for name in A B; do
   "$binkd" -q -s "$work/$name/node/binkd.cfg" >"$work/$name/node/binkd.out" 2>&1 &
@@ -162,23 +153,37 @@ for target in "127.0.0.2/$a_port" "127.0.0.3/$b_port"; do
   for _ in $(seq 100); do (exec 3<>"/dev/tcp/$target") 2>/dev/null && break; sleep 0.1; done
 done
 
-# carry.sh FROM TO: the posts of FROM's board to TO's board, each step as its scheduler runs it.
+# The shipped cron line's command, for a board of the test: its folders and addresses set as a
+# sysop sets them, brimquil-round from contrib/ and brimutil from the build.
+round_of() {
+  local name=$1 node=$2
+  sed -n 's#^[^#]* bbs \(/.*\)$#\1#p' "$top/contrib/interbbs/brimquil-interbbs.cron" |
+    sed -e "s#/usr/local/sbin/brimquil-round#/bin/sh $top/contrib/interbbs/brimquil-round#" \
+      -e "s#/srv/brimquil#$work/$name/board#" -e "s#/usr/sbin/binkd#$binkd#" \
+      -e "s#/srv/ftn/brimquil#$work/$name/point#" -e "s#21:1/100#21:1/$node#"
+}
+round_a=$(round_of A 100)
+round_b=$(round_of B 200)
+[ -n "$round_a" ] || { say "no command in contrib/interbbs/brimquil-interbbs.cron"; exit 1; }
+
+# carry.sh FROM TO: the posts of FROM's board to TO's board: each board's round as cron runs it
+# (scan, the board's binkd polls its system, toss), the systems' tossers and their link between.
 # carry.sh util NAME COMMAND: brimutil COMMAND in NAME's board folder.
 cat >"$work/carry.sh" <<CARRY
 #!/usr/bin/env bash
 set -euo pipefail
 w="$work"
-util() { (cd "\$w/\$1/board" && "$build/src/brimutil" "\$2"); }
+export BRIMUTIL="$build/src/brimutil"
+util() { (cd "\$w/\$1/board" && "\$BRIMUTIL" "\$2"); }
 node_of() { [ "\$1" = A ] && echo 100 || echo 200; }
+round() { if [ "\$1" = A ]; then sh -c '$round_a'; else sh -c '$round_b'; fi; }
 if [ "\$1" = util ]; then util "\$2" "\$3"; exit; fi
 from=\$1 to=\$2
-util "\$from" scan
-"$binkd" -q -p -P "21:1/\$(node_of "\$from")@fsxnet" "\$w/\$from/point/binkd.cfg"
+round "\$from"
 crashmail SETTINGS "\$w/\$from/node/crashmail.prefs" TOSS >/dev/null
 "$binkd" -q -p -P "21:1/\$(node_of "\$to")@fsxnet" "\$w/\$from/node/binkd.cfg"
 crashmail SETTINGS "\$w/\$to/node/crashmail.prefs" TOSS >/dev/null
-"$binkd" -q -p -P "21:1/\$(node_of "\$to")@fsxnet" "\$w/\$to/point/binkd.cfg"
-util "\$to" toss
+round "\$to"
 CARRY
 chmod +x "$work/carry.sh"
 

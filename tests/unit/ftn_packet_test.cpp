@@ -143,6 +143,33 @@ TEST(FtnEcho, TheBodysAreaMsgIdAndTextLinesWithoutKludgesTearOriginOrSeenBy) {
   EXPECT_EQ(ReadEchoBody("Author: A\r").area, "");  // netmail
 }
 
+TEST(FtnEcho, TheCharacterSetIsTheOneTheKludgeNames) {
+  const std::pair<const char*, CharacterSet> cases[] = {
+      {"", CharacterSet::kCp437},
+      {"\x01"
+       "CHRS: UTF-8 4\r",
+       CharacterSet::kUtf8},
+      {"\x01"
+       "CHRS: LATIN-1 2\r\x01"
+       "CHRS: UTF-8 4\r",
+       CharacterSet::kLatin1},
+      {"\x01"
+       "CHARSET: latin-1\r",
+       CharacterSet::kLatin1},
+      {"\x01"
+       "CHRS: IBMPC 2\r",
+       CharacterSet::kCp437},
+      {"\x01"
+       "CHRS: CP866 2\r",
+       CharacterSet::kOther},
+  };
+  for (const auto& [kludges, charset] : cases) {
+    EXPECT_EQ(ReadEchoBody(std::string("AREA:FSX_DAT\r") + kludges + "Author: A\r").charset,
+              charset)
+        << kludges;
+  }
+}
+
 TEST(FtnEcho, ABodyOfNothingButLineEndsKeepsAtMostItsCapOfTextLines) {
   const EchoBody body = ReadEchoBody("AREA:FSX_DAT\r" + std::string(1000000, '\r') +
                                      "\x01MSGID: 21:1/200.1 1\rAuthor: A\r");
@@ -162,7 +189,7 @@ TEST(FtnEcho, AWrittenBodyNamesTheBoardInMsgIdOriginSeenByAndPath) {
   const std::string body = WriteEchoBody(out);
   EXPECT_EQ(body.substr(0, body.find("Author")),
             "AREA:FSX_DAT\r\x01MSGID: 21:1/100.1 00000001\r\x01"
-            "CHRS: CP437 2\r");
+            "CHRS: CP437 2\r\x01TZUTC: 0000\r");
   const std::string origin = " * Origin: " + std::string(55, 'o') + " (21:1/100.1)";
   EXPECT_EQ(origin.size(), 79u);
   EXPECT_NE(body.find("Oneliner: Z\r--- Brimquill 1.0.0\r" + origin +

@@ -47,7 +47,9 @@ TEST(NetConfig, EachProblemIsOneLineNamingTheLine) {
   } cases[] = {
       {with({"colour = red"}),
        "BRIMQUIL.NET line 8: unknown key \"colour\" (address, uplink, area, bbs, inbound, "
-       "outbound, password, origin)"},
+       "outbound, password, origin, direction)"},
+      {with({"direction = sideways"}),
+       "BRIMQUIL.NET line 8: direction \"sideways\" is none of both, send and receive"},
       {with({"just words"}), "BRIMQUIL.NET line 8: not of the form key = value"},
       {with({"ADDRESS = 21:1/100.2"}),
        "BRIMQUIL.NET line 8: address is given twice (also on line 2)"},
@@ -85,6 +87,26 @@ TEST(NetConfig, AFolderThatDoesNotExistIsNamedWithItsLine) {
   EXPECT_EQ(std::get<NetConfigError>(read).message, "BRIMQUIL.NET line 5: outbound " +
                                                         (dir.Path() / "out").string() +
                                                         ": No such file or directory");
+  // An inbound the hub has not made yet is taken, in a folder that exists; one in a folder
+  // that does not is a mistyped path.
+  std::filesystem::create_directory(dir.Path() / "out");
+  std::filesystem::remove(dir.Path() / "in");
+  auto taken = ReadNetConfig(dir.Path());
+  ASSERT_TRUE(std::holds_alternative<NetConfig>(taken));
+  EXPECT_TRUE(std::get<NetConfig>(taken).inboundMissing);
+  test::WriteBytes(dir.Path() / kNetConfigFileName,
+                   "address = 21:1/100.1\r\nuplink = 21:1/100\r\nbbs = B\r\ninbound = inn/in/\r\n"
+                   "outbound = out\r\ndirection = Send\r\n");
+  read = ReadNetConfig(dir.Path());
+  ASSERT_TRUE(std::holds_alternative<NetConfigError>(read));
+  EXPECT_EQ(std::get<NetConfigError>(read).message, "BRIMQUIL.NET line 4: inbound " +
+                                                        (dir.Path() / "inn/in/").string() +
+                                                        ": No such file or directory");
+  std::filesystem::create_directory(dir.Path() / "inn");
+  read = ReadNetConfig(dir.Path());
+  ASSERT_TRUE(std::holds_alternative<NetConfig>(read));
+  EXPECT_TRUE(std::get<NetConfig>(read).sends);
+  EXPECT_FALSE(std::get<NetConfig>(read).receives);
   std::filesystem::remove(dir.Path() / kNetConfigFileName);
   EXPECT_NE(std::get<NetConfigError>(ReadNetConfig(dir.Path())).message.find("no such file"),
             std::string::npos);

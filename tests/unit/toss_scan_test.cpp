@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -198,6 +200,33 @@ TEST(InterBbs, TheFilterTheDateAndTheLayoutDecideWhatComesIn) {
   EXPECT_NE(hit.find("    0 Bps    (NET)  Access Level: UNKNOWN "), std::string::npos) << hit;
   EXPECT_EQ(test::Occurrences(messages, "DATA WORD"), 1u);
   EXPECT_EQ(test::Occurrences(log, "BRIMQUILL NET"), 5u);
+}
+
+// Two points of one hub that first scan in the same second still write packets of names of
+// their own into its inbound; their messages carry the zone of the time they give.
+TEST(InterBbs, TwoPointsOfOneHubNameTheirPacketsApartAndGiveTheirTimeZone) {
+  Board a(Address{21, 1, 100, 1}, "A"), b(Address{21, 1, 100, 2}, "B");
+  a.ScanNow();
+  b.ScanNow();
+  a.Post("ONE", "from A");
+  b.Post("TWO", "from B");
+  const struct {
+    int offset;
+    const char* tzutc;
+  } zones[] = {{60, "0100"}, {-300, "-0500"}};
+  Moment now = kNow;
+  now.utcOffsetMinutes = zones[0].offset;
+  const ScanReport fromA = Scan(a.work, a.config, now);
+  now.utcOffsetMinutes = zones[1].offset;
+  const ScanReport fromB = Scan(b.work, b.config, now);
+  ASSERT_EQ(fromA.packets.size(), 1u);
+  ASSERT_EQ(fromB.packets.size(), 1u);
+  EXPECT_NE(fromA.packets[0], fromB.packets[0]);
+  const Packet packets[] = {ReadBack(a.Outbound()[0]), ReadBack(b.Outbound()[0])};
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NE(packets[i].messages[0].body.find(std::string("\x01TZUTC: ") + zones[i].tzutc + "\r"),
+              std::string::npos);
+  }
 }
 
 // A log whose first line is as long as a line can be read (the zeros a crash can leave at a
@@ -572,6 +601,71 @@ TEST(InterBbsState, APacketIsNamedNeverPointedAt) {
     const auto scan = ParseScanState({"log File Created", "line 1", "next 00000001",
                                       std::string("send ") + c.name, "as 00000001.pkt"});
     EXPECT_EQ(scan.has_value(), c.taken) << c.name;
+  }
+}
+
+// Both keys of every message are kept; a state of an older version, which kept one (the MSGID,
+// or the hash of a message without one), is read as it stands and written back so.
+TEST(InterBbsState, TheSeenKeysOfThisVersionAndOfAnOlderOneAreRead) {
+  const std::string hash = "#0123456789abcdef";
+  const std::vector<std::string> lines{"seen 21:3/1 1", "seen " + hash,
+                                       "seen " + hash + " 21:3/1 2"};
+  const auto parsed = ParseTossState(lines);
+  ASSERT_TRUE(std::holds_alternative<TossState>(parsed));
+  const TossState& state = std::get<TossState>(parsed);
+  EXPECT_EQ(state.seen,
+            (std::deque<SeenMessage>{{"", "21:3/1 1"}, {hash, ""}, {hash, "21:3/1 2"}}));
+  EXPECT_EQ(TossStateBytes(state), JoinLines(lines));
+}
+
+// "direction": a board that only receives sends nothing, not even later what was saved then;
+// one that only sends takes packets from its inbound unread, so none pile up.
+TEST(InterBbs, ABoardThatOnlySendsOrOnlyReceivesDoesItsHalf) {
+  Board a(Address{21, 1, 100, 1}, "A");
+  a.config.sends = false;
+  a.ScanNow();
+  a.Post("ONE", "kept at home");
+  EXPECT_EQ(ScanSummary(a.ScanNow()),
+            "0 oneliners: this board only receives (direction = receive in BRIMQUIL.NET)");
+  EXPECT_EQ(a.Outbound(), std::vector<fs::path>{});
+  a.config.sends = true;
+  a.Post("TWO", "sent");
+  EXPECT_EQ(a.ScanNow().oneliners, 1);
+  EXPECT_EQ(SentTexts(a), std::vector<std::string>{"sent"});
+
+  Board b(Address{21, 1, 200, 1}, "B");
+  b.config.receives = false;
+  b.Receive(TossedPacket());
+  EXPECT_EQ(TossSummary(b.TossNow()),
+            "0 oneliners: this board only sends (direction = send in BRIMQUIL.NET); 1 packet "
+            "removed unread");
+  EXPECT_EQ(b.Store(), std::vector<std::string>{});
+  EXPECT_EQ(fs::directory_iterator(b.config.inbound), fs::directory_iterator());
+}
+
+// A poll that fails may say nothing: a packet that has waited an hour and more in the outbound
+// is named by each command, a younger one is not.
+TEST(InterBbs, APacketThatWaitedTooLongInTheOutboundIsNamed) {
+  Board a(Address{21, 1, 100, 1}, "A");
+  a.WriteNetConfig();
+  Moment now = kNow;
+  now.unixSeconds = std::time(nullptr);
+  const struct {
+    const char* name;
+    int64_t age;
+  } packets[] = {{"00000001.pkt", 2 * 3600 + 60}, {"00000002.pkt", 600}};
+  for (const auto& p : packets) {
+    WriteBytes(a.config.outbound / p.name, "packet");
+    fs::last_write_time(a.config.outbound / p.name,
+                        fs::file_time_type::clock::now() - std::chrono::seconds(p.age));
+  }
+  const std::vector<std::string> stale{
+      "packet " + (a.config.outbound / "00000001.pkt").string() +
+      " has waited 2 h in the outbound: the mailer has not sent it to the uplink (is the link "
+      "up? a poll that fails may say nothing)"};
+  for (NetCommand command : {NetCommand::kScan, NetCommand::kToss}) {
+    FolderAway never(0, 0);
+    EXPECT_EQ(RunNetCommand(command, a.work, now, never.Waits()).warnings, stale);
   }
 }
 

@@ -52,7 +52,7 @@ void Door::ShowSaving() {
   SetBackground(1);
   SendLine(post_.PostText);
   MinutesLeftNotice();
-  CleanText(post_.PostText);
+  CleanText(post_.PostText, kCallerText);
   SetColor(26);
   SetBackground(0);
   CursorTo(kNoticeRow, 1, false);

@@ -3,8 +3,8 @@
 #include <array>
 #include <utility>
 
-#include "platform/caller_line/plain_letters.h"
 #include "shared/cp437_glyphs.h"
+#include "shared/plain_letters.h"
 
 namespace brim {
 

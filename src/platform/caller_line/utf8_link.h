@@ -2,7 +2,7 @@
 // A caller link for callers whose terminals speak UTF-8 instead of the PC character set: the
 // door's bytes above 127 leave as the characters they show on a PC, and characters the caller
 // types come in as their PC bytes; a letter with a diacritic comes in as its plain letter
-// (plain_letters.h), since the door takes only plain text from the caller. A character with
+// (shared/plain_letters.h), since the door takes only plain text from the caller. A character with
 // no PC byte is dropped.
 //
 // Such terminals follow VT100 rather than ANSI.SYS in two places, so those are carried over: a
