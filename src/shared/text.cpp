@@ -19,6 +19,14 @@ void CleanText(std::string& text, const CleanOptions& options) {
     auto code = static_cast<unsigned char>(ch);
     return code < 32 || code > options.highest;
   });
+  // A byte dropped above can join the pieces around it into a code ("@X1" and "F" around a
+  // character of no letter): remove such codes too, so what is left holds none.
+  if (options.colourCodes) {
+    for (std::string again = WithoutColourCodes(text); again != text;
+         again = WithoutColourCodes(text)) {
+      text = TrimBlanks(again);
+    }
+  }
   if (options.limit != std::string::npos) text = TrimBlanks(Left(TrimBlanks(text), options.limit));
 }
 

@@ -78,6 +78,11 @@ TEST(Text, ANetworkFieldLosesItsCodesKeepsItsLettersAndIsCut) {
   const std::pair<std::string, std::string> cases[] = {
       {"  \x1b[31m caf\x82~ ok  ", "cafe ok"},
       {"|07" + std::string(9, 'x') + "  y", std::string(9, 'x')},
+      // A dropped byte that joined the pieces of a code leaves no code behind.
+      {"ok @X1\xFF"
+       "F |1\x7F"
+       "2",
+       "ok"},
   };
   for (const auto& [in, out] : cases)
     EXPECT_EQ(Cleaned(in, NetworkText(CharacterSet::kCp437, 10)), out);
