@@ -22,7 +22,10 @@ namespace {
 
 // Numbers beyond this share the last mark: they are named once together.
 constexpr unsigned kMarkedNumbers = 1024;
-std::atomic<uint64_t> named[kMarkedNumbers / 64];
+// 32-bit words, lock-free on every machine the door is built for (ARMv6 has no 64-bit atomics
+// without a library, and a handler may take no lock).
+std::atomic<uint32_t> named[kMarkedNumbers / 32];
+static_assert(std::atomic<uint32_t>::is_always_lock_free);
 
 struct Prepared {
   int syslogFd = -1;
@@ -37,8 +40,8 @@ Prepared prepared;
 // True the first time for this number.
 bool FirstTime(unsigned number) {
   const unsigned mark = number < kMarkedNumbers ? number : kMarkedNumbers - 1;
-  const uint64_t bit = uint64_t{1} << (mark % 64);
-  return (named[mark / 64].fetch_or(bit) & bit) == 0;
+  const uint32_t bit = uint32_t{1} << (mark % 32);
+  return (named[mark / 32].fetch_or(bit) & bit) == 0;
 }
 
 size_t Append(char* line, size_t at, size_t size, const char* text) {
