@@ -1,6 +1,7 @@
-// The calls were found by tracing the door along every path of a visit after it confines
-// itself: a visit with a post, a filter hit, chat, sound, the sysop's keys, a watcher attached,
-// an outage wait and each way a visit ends. What the C library may call for the same work on
+// The calls were found by tracing the real doors of the test suite after they confine
+// themselves (visits with a post, the sysop's keys, a watcher attached, each way a visit ends)
+// and by reading the code of the other paths (a filter hit, chat, sound, an outage wait) down
+// to the C library calls they make. What the C library may call for the same work on
 // another version (statx beside newfstatat, ppoll beside poll, the 64-bit time calls of 32-bit
 // arm) is allowed with it. Calls that are not here fail with EPERM and are named once in
 // syslog, so a C library that starts to use a new call degrades with a clear line.
