@@ -85,19 +85,15 @@ int RunWeb(const UtilCall& call) {
   if (const std::string trouble = FolderTrouble(outdir); !trouble.empty()) {
     return Failure(kBadCall, trouble);
   }
-  std::vector<PublishedFile> files;
   std::vector<PublishResult> results;
   size_t posts = 0;
   try {
+    std::vector<PublishedFile> files;
     const web::WebBoard board = ReadBoard();
     posts = board.posts.size();
     for (web::WallFile& file : web::RenderWall(board, links)) {
       files.push_back({file.name, std::move(file.bytes), file.mark});
     }
-  } catch (const FileError& failure) {
-    return Failure(kFailed, failure.what());
-  }
-  try {
     results = PublishFiles(outdir, files, web::kMarkWindow);
   } catch (const FileError& failure) {
     return Failure(kFailed, failure.what());

@@ -94,6 +94,10 @@ bool Flush(int fd) {
   return Retried([&] { return ::fsync(fd); }) == 0;
 }
 
+bool FlushFolderEntries(int folderFd) {
+  return Flush(folderFd) || errno == EINVAL || errno == EROFS;
+}
+
 mode_t NewFileMode() {
   mode_t mask = ::umask(0);
   ::umask(mask);

@@ -61,6 +61,9 @@ void CloseWritten(int fd, const fs::path& file);
 // Writes everything or nothing counts: the number of bytes written is in *written.
 bool WriteAll(int fd, std::string_view bytes, size_t* written);
 bool Flush(int fd);
+// Flushes a folder's entries, so a rename in it survives a crash of the machine. File systems
+// that cannot flush a folder say so with EINVAL (or EROFS); that is no failure.
+bool FlushFolderEntries(int folderFd);
 mode_t NewFileMode();
 FileVersion VersionOf(const struct stat& st);
 // The bytes from offset to the file's end, at most most of them.

@@ -81,17 +81,10 @@ void RemoveLeftovers(const fs::path& file) {
       kLeftoverAgeSeconds + 1);
 }
 
-// Flushes the folder's entries, so a rename survives a crash of the machine. File systems that
-// cannot flush a folder say so with EINVAL; that is no failure.
 void FlushFolder(const fs::path& folder) {
   int fd = OpenFile(folder, O_RDONLY | O_DIRECTORY);
   if (fd < 0) Fail("cannot open the folder", folder);
-  if (!Flush(fd) && errno != EINVAL && errno != EROFS) {
-    int saved = errno;
-    ::close(fd);
-    errno = saved;
-    Fail("cannot flush the folder", folder);
-  }
+  if (!FlushFolderEntries(fd)) CloseAndFail(fd, "cannot flush the folder", folder);
   ::close(fd);
 }
 

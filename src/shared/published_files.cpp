@@ -142,7 +142,7 @@ void Replace(const Folder& folder, const PublishedFile& file) {
                  }) != 0) {
     undo("cannot rename " + temporary + " to", folder / file.name);
   }
-  if (!Flush(folder.Fd())) Fail("cannot flush the folder", folder.Path());
+  if (!FlushFolderEntries(folder.Fd())) Fail("cannot flush the folder", folder.Path());
 }
 
 }  // namespace
